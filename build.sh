@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and then plays the demo disc (./build.sh play) or runs every
+# test, in a plain and in a sanitizer build (./build.sh test).
+set -euo pipefail
+cd "$(dirname "$0")"
+
+packages=(
+  build-essential cmake pkg-config git
+  libsdl2-dev libsdl2-ttf-dev libopenal-dev libopenal1
+  libcdio-dev libcdio-paranoia-dev libcue-dev libsndfile1-dev libcairo2-dev
+  fonts-dejavu-core
+  libgtest-dev libgmock-dev libbenchmark-dev clang-format
+  xvfb xauth xdotool x11-utils imagemagick sox
+)
+
+install_missing() {
+  local missing=() p
+  for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'ok installed' || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  local sudo=()
+  [ "$(id -u)" -ne 0 ] && sudo=(sudo)
+  echo "Installing: ${missing[*]}"
+  "${sudo[@]}" apt-get update
+  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
+}
+
+build() {
+  local dir=$1
+  shift
+  cmake -S . -B "$dir" "$@"
+  cmake --build "$dir" -j "$(nproc)"
+}
+
+run_tests() {
+  local dir=$1
+  ctest --test-dir "$dir" --output-on-failure -j "$(nproc)" --timeout 600
+}
+
+werror=OFF
+[ "${CI:-}" = true ] && werror=ON
+
+case "${1:-}" in
+  play)
+    install_missing
+    build build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTORNELLO_TESTS=OFF
+    disc=build/demo/demo.cue
+    if [ -f "$disc" ]; then exec build/tornello "$disc"; else exec build/tornello; fi
+    ;;
+  test)
+    install_missing
+    if [ "${CI:-}" = true ]; then
+      git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
+    fi
+    build build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTORNELLO_WERROR=$werror
+    run_tests build
+    build build-sanitize -DCMAKE_BUILD_TYPE=Debug -DTORNELLO_SANITIZE=ON -DTORNELLO_WERROR=$werror
+    run_tests build-sanitize
+    ;;
+  *)
+    echo "usage: ./build.sh play | test" >&2
+    exit 2
+    ;;
+esac

@@ -1,0 +1,36 @@
+#include "app/command_line.h"
+
+#include <gtest/gtest.h>
+
+namespace tornello {
+namespace {
+
+using Action = CommandLine::Action;
+
+struct Case {
+  std::vector<std::string> args;
+  Action action;
+  std::string disc;
+};
+
+TEST(CommandLine, ParsesEachForm) {
+  const std::vector<Case> cases = {
+      {{}, Action::Run, ""},
+      {{"/dev/sr1"}, Action::Run, "/dev/sr1"},
+      {{"demo.cue"}, Action::Run, "demo.cue"},
+      {{"--help"}, Action::Help, ""},
+      {{"-h"}, Action::Help, ""},
+      {{"--version"}, Action::Version, ""},
+      {{"--frobnicate"}, Action::Usage, ""},
+      {{"a.cue", "b.cue"}, Action::Usage, ""},
+      {{""}, Action::Usage, ""},
+  };
+  for (const Case& c : cases) {
+    const CommandLine line = ParseCommandLine(c.args);
+    EXPECT_EQ(line.action, c.action) << testing::PrintToString(c.args);
+    EXPECT_EQ(line.disc, c.disc) << testing::PrintToString(c.args);
+  }
+}
+
+}  // namespace
+}  // namespace tornello
