@@ -1,0 +1,23 @@
+// Owning handles for libcdio drives and images, and the paranoia reader.
+// libcdio and libcue declare clashing names: never include this beside cue_handles.h.
+#pragma once
+
+#include <cdio/cdio.h>
+#include <cdio/paranoia/cdda.h>
+#include <cdio/paranoia/paranoia.h>
+
+#include <memory>
+#include <utility>
+
+#include "platform/handles/handle.h"
+
+namespace tornello {
+
+inline void DestroyCdio(CdIo_t* cdio) { cdio_destroy(cdio); }
+inline void CloseCdda(cdrom_drive_t* drive) { cdda_close(drive); }
+inline void FreeParanoia(cdrom_paranoia_t* paranoia) { paranoia_free(paranoia); }
+using CdioHandle = Handle<CdIo_t, DestroyCdio>;
+using CddaHandle = Handle<cdrom_drive_t, CloseCdda>;
+using ParanoiaHandle = Handle<cdrom_paranoia_t, FreeParanoia>;
+
+}  // namespace tornello
