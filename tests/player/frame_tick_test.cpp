@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "platform/clock.h"
+#include "platform/frame_timer.h"
 #include "tests/player/fakes/turntable_rig.h"
 
 namespace tornello {
@@ -88,11 +91,11 @@ TEST(FrameTick, DoesNothingWhileTheDisplayCannotDraw) {
   EXPECT_EQ(rig.state, before);
 }
 
-// Steps of a timeline: `ticks` ticks in a row, each with `lag` and the device in `mode`;
-// `pressStop` presses start/stop once before the first of them.
+// Steps of a timeline: `ticks` ticks in a row, each `ms` after the one before, with the device
+// in `mode`; `pressStop` presses start/stop once before the first of them.
 struct Step {
   int ticks;
-  int lag;
+  int ms;
   CdMode mode = CdMode::Stopped;
   bool pressStop = false;
 };
@@ -115,6 +118,9 @@ TEST_P(Timeline, FiresTheCuesAndPlayAtTheirPoints) {
   rig.turntable.DXDrawMouseUp();
   ASSERT_TRUE(rig.state.Playing);
 
+  ManualClock clock;
+  TDXTimer timer(clock);
+  timer.SetActive(true);
   Strings events;
   int tick = 0;
   for (const Step& step : c.steps) {
@@ -126,7 +132,10 @@ TEST_P(Timeline, FiresTheCuesAndPlayAtTheirPoints) {
         rig.turntable.DXDrawMouseDown(550, 430);
         rig.turntable.DXDrawMouseUp();
       }
-      rig.turntable.DXTimerTimer(step.lag);
+      clock.Advance(step.ms);
+      const std::optional<int> lag = timer.Poll();
+      ASSERT_TRUE(lag.has_value());
+      rig.turntable.DXTimerTimer(*lag);
       for (const std::string& call :
            rig.log.Matching({"ArmDown.", "Trace.", "cd.Play", "cd.Stop", "cd.Rewind"})) {
         events.push_back(std::to_string(tick) + ": " + call);
@@ -145,28 +154,28 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         TimelineCase{
             "LagOne",
-            {{65, 1}},
+            {{65, 100}},
             {"43: ArmDown.Play", "48: Trace.Play", "63: cd.Play", "64: cd.Play", "65: cd.Play"}},
         TimelineCase{"LagTwo",
-                     {{33, 2}},
+                     {{33, 200}},
                      {"22: ArmDown.Play", "24: Trace.Play", "32: cd.Play", "33: cd.Play"}},
         TimelineCase{
-            "LagTwentyFive", {{3, 25}}, {"2: ArmDown.Play", "2: Trace.Play", "3: cd.Play"}},
-        TimelineCase{"LagSeventy", {{1, 70}}, {"1: ArmDown.Play", "1: Trace.Play", "1: cd.Play"}},
+            "LagTwentyFive", {{3, 2500}}, {"2: ArmDown.Play", "2: Trace.Play", "3: cd.Play"}},
+        TimelineCase{"LagSeventy", {{1, 7000}}, {"1: ArmDown.Play", "1: Trace.Play", "1: cd.Play"}},
         TimelineCase{"BothCuesInOneTick",
-                     {{42, 1}, {1, 6}, {1, 14}, {1, 1}},
+                     {{42, 100}, {1, 600}, {1, 1400}, {1, 100}},
                      {"43: ArmDown.Play", "43: Trace.Play", "45: cd.Play"}},
         TimelineCase{"PlayOnlyWhileTheDeviceIsNotPlaying",
-                     {{63, 1}, {2, 1, CdMode::Playing}, {1, 1, CdMode::Stopped}},
+                     {{63, 100}, {2, 100, CdMode::Playing}, {1, 100, CdMode::Stopped}},
                      {"43: ArmDown.Play", "48: Trace.Play", "63: cd.Play", "66: cd.Play"}},
         TimelineCase{"StopDuringSwingIn",
-                     {{20, 1}, {50, 1, CdMode::Stopped, true}},
+                     {{20, 100}, {50, 100, CdMode::Stopped, true}},
                      {"21: Trace.Stop", "21: cd.Stop", "21: cd.Rewind"}},
         TimelineCase{"DriveOpenWhilePlaying",
-                     {{64, 1, CdMode::Open}},
+                     {{64, 100, CdMode::Open}},
                      {"43: ArmDown.Play", "48: Trace.Play", "63: cd.Play", "64: cd.Play"}},
         TimelineCase{"DeviceAlreadyPlaying",
-                     {{62, 1}, {3, 1, CdMode::Playing}},
+                     {{62, 100}, {3, 100, CdMode::Playing}},
                      {"43: ArmDown.Play", "48: Trace.Play"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
