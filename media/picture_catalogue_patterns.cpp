@@ -4,6 +4,32 @@
 #include <cstring>
 
 namespace tornello {
+namespace {
+
+// Copies count pixels, leaving to[i] where from[i] is key; eight pixels at a time through masks,
+// since key pixels come in runs that defeat branch prediction.
+void CopyKeyed(std::uint8_t* to, const std::uint8_t* from, std::size_t count, std::uint8_t key) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+  constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
+  const std::uint64_t keys = kOnes * key;
+  std::size_t i = 0;
+  for (; i + 8 <= count; i += 8) {
+    std::uint64_t source, dest;
+    std::memcpy(&source, from + i, 8);
+    std::memcpy(&dest, to + i, 8);
+    const std::uint64_t diff = source ^ keys;
+    // Bit 7 of each byte set exactly where diff's byte is zero, that is where the key is.
+    const std::uint64_t isKey = ~(((diff & kLow7) + kLow7) | diff | kLow7);
+    const std::uint64_t keep = (isKey >> 7) * 0xFF;
+    dest = (dest & keep) | (source & ~keep);
+    std::memcpy(to + i, &dest, 8);
+  }
+  for (; i < count; ++i) {
+    if (from[i] != key) to[i] = from[i];
+  }
+}
+
+}  // namespace
 
 std::vector<PatternRect> PatternGrid(int pictureWidth, int pictureHeight, int patternWidth,
                                      int patternHeight, int skipWidth, int skipHeight) {
@@ -56,10 +82,7 @@ void CopyPattern(IndexedSurface& dest, int x, int y, const IndexedSurface& sourc
       std::memcpy(to, from, static_cast<std::size_t>(width));
       continue;
     }
-    const std::uint8_t skip = *key;
-    for (long long i = 0; i < width; ++i) {
-      if (from[i] != skip) to[i] = from[i];
-    }
+    CopyKeyed(to, from, static_cast<std::size_t>(width), *key);
   }
 }
 

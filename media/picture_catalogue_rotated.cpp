@@ -64,15 +64,19 @@ struct RowWalk {
   }
 };
 
+// Kept out of line so that the walk has the registers to itself.
 template <bool kKeyed>
-void CopyRow(std::uint8_t* out, long long count, const IndexedSurface& source, long long u,
-             long long v, long long du, long long dv, std::uint8_t key) {
+[[gnu::noinline]] void CopyRow(std::uint8_t* out, long long count, const IndexedSurface& source,
+                               long long u, long long v, long long du, long long dv,
+                               std::uint8_t key) {
   const std::uint8_t* pixels = source.Pixels().data();
   const long long stride = source.Width();
   for (long long i = 0; i < count; ++i) {
     const std::uint8_t p = pixels[(v >> kFractionBits) * stride + (u >> kFractionBits)];
     if constexpr (kKeyed) {
-      if (p != key) out[i] = p;
+      // A select rather than a branch: key pixels come in runs that defeat prediction.
+      const std::uint8_t old = out[i];
+      out[i] = p == key ? old : p;
     } else {
       out[i] = p;
     }
