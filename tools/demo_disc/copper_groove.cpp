@@ -1,4 +1,4 @@
-// A bass-and-drums groove in G dorian, swung sixteenths, with organ stabs on the off-beats.
+// A bass-and-drums groove in E dorian, swung sixteenths, with organ stabs on the off-beats.
 #include <string_view>
 
 #include "tools/demo_disc/instruments.h"
@@ -14,10 +14,10 @@ constexpr double kBar = 16 * kStep;
 constexpr int kBarCount = 14;
 
 // Riffs in sixteenths, one for the tonic bar and one for the fourth, which walks back up.
-constexpr std::string_view kTonicRiff = "G1:3 G2:1 r:2 F2:1 G2:1 r:2 D2:2 F2:1 G2:1 Bb1:1 C2:1";
-constexpr std::string_view kFourthRiff = "C2:3 C3:1 r:2 Bb2:1 C3:1 r:2 G2:2 E2:1 F2:1 F#2:2";
-constexpr std::string_view kTonicStab = "F3 Bb3 D4 G4";
-constexpr std::string_view kFourthStab = "E3 Bb3 D4 G4";
+constexpr std::string_view kTonicRiff = "E1:3 E2:1 r:2 D2:1 E2:1 r:2 B1:2 D2:1 E2:1 G1:1 A1:1";
+constexpr std::string_view kFourthRiff = "A1:3 A2:1 r:2 G2:1 A2:1 r:2 E2:2 C#2:1 D2:1 D#2:2";
+constexpr std::string_view kTonicStab = "D3 G3 B3 E4";
+constexpr std::string_view kFourthStab = "C#3 G3 B3 E4";
 
 // Swing: every second sixteenth comes a little late.
 double StepTime(int bar, double step) {
@@ -82,8 +82,8 @@ DemoTrack CopperGroove() {
   const double end = (kBarCount - 1) * kBar;
   PlayDrum(mix, Drum::kKick, end, 1.0, 0.0, rng);
   PlayDrum(mix, Drum::kOpenHat, end, 0.8, 0.3, rng);
-  PlaySynthBass(mix, {end, 2 * kBeat, Pitch("G1"), 1.0, 0.0, 0.05});
-  for (double pitch : Pitches("F3 Bb3 D4 A4")) {
+  PlaySynthBass(mix, {end, 2 * kBeat, Pitch("E1"), 1.0, 0.0, 0.05});
+  for (double pitch : Pitches("D3 G3 B3 F#4")) {
     PlayOrgan(mix, {end, 4 * kBeat, pitch, 0.8, 0.35, 0.4});
   }
 

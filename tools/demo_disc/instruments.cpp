@@ -80,8 +80,10 @@ void PlayElectricPiano(StereoMix& mix, const Note& note) {
 
 void PlayPluckedString(StereoMix& mix, const Note& note, double brightness, Rng& rng) {
   const double hz = NoteHz(note.pitch);
-  // The loop's averaging filter delays half a sample; an allpass tunes the fraction.
-  const double period = kSampleRate / hz - 0.5;
+  // The loop's damping filter delays `damping` samples; an allpass tunes the fraction. Less
+  // damping lets a brighter string ring longer.
+  const double damping = 0.5 - 0.25 * brightness;
+  const double period = kSampleRate / hz - damping;
   const auto length = static_cast<std::size_t>(std::floor(period - 0.2));
   const double frac = period - length;
   const double allpass = (1.0 - frac) / (1.0 + frac);
@@ -91,11 +93,12 @@ void PlayPluckedString(StereoMix& mix, const Note& note, double brightness, Rng&
 
   // Pick: noise, softened by a low-pass and hollowed by the pluck point's comb.
   std::vector<double> noise(length);
-  const double smooth = 0.15 + 0.8 * brightness * note.velocity;
-  double lp = 0.0;
+  const double smooth = 0.08 + 0.5 * brightness * note.velocity;
+  double lp1 = 0.0, lp2 = 0.0;
   for (double& x : noise) {
-    lp += smooth * (rng.Bipolar() - lp);
-    x = lp;
+    lp1 += smooth * (rng.Bipolar() - lp1);
+    lp2 += smooth * (lp1 - lp2);
+    x = lp2;
   }
   const std::size_t pick = std::max<std::size_t>(1, length / 7);
   std::vector<float> loop(length);
@@ -113,18 +116,21 @@ void PlayPluckedString(StereoMix& mix, const Note& note, double brightness, Rng&
   const auto send = static_cast<float>(note.send);
   const double level = 0.45 * note.velocity;
   std::size_t pos = 0;
-  double previous = 0.0, ap_in = 0.0, ap_out = 0.0;
+  double previous = 0.0, ap_in = 0.0, ap_out = 0.0, body = 0.0;
+  // The body takes the edge off the pick noise.
+  const double body_cut = 1.0 - std::exp(-kTwoPi * (2500.0 + 5000.0 * brightness) / kSampleRate);
   for (std::size_t i = 0; i < count; ++i) {
     const double t = i * kSamplePeriod;
     const double out = loop[pos];
-    const double averaged = 0.5 * (out + previous);
+    const double averaged = (1.0 - damping) * out + damping * previous;
     previous = out;
     ap_out = allpass * averaged + ap_in - allpass * ap_out;
     ap_in = averaged;
     loop[pos] = static_cast<float>(ap_out * (t < note.length ? ring : muted));
     pos = pos + 1 == length ? 0 : pos + 1;
     const double attack = std::min(1.0, t / 0.001);
-    Put(mix, first + i, static_cast<float>(level * attack * out), pan, send);
+    body += body_cut * (out - body);
+    Put(mix, first + i, static_cast<float>(level * attack * body), pan, send);
   }
 }
 

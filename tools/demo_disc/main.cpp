@@ -1,6 +1,7 @@
 // Synthesises the demo disc: make_demo_disc OUTDIR writes OUTDIR/demo.cue and OUTDIR/demo.bin.
 // Every sound comes from fixed seeds, so two runs write the same bytes.
 #include <exception>
+#include <filesystem>
 #include <future>
 #include <iostream>
 #include <vector>
@@ -15,6 +16,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   try {
+    // A folder that cannot be made fails at once, not after the music.
+    std::filesystem::create_directories(argv[1]);
     // The pieces share nothing, so they are composed side by side.
     std::vector<std::future<DemoTrack>> pieces;
     for (auto compose : {LanternWaltz, WillowStrings, CopperGroove, VesperChoir}) {

@@ -15,7 +15,7 @@ struct DemoTrack {
 
 DemoTrack LanternWaltz();   // electric piano, F major, 3/4
 DemoTrack WillowStrings();  // plucked strings, A minor
-DemoTrack CopperGroove();   // bass, drums and organ, G dorian
+DemoTrack CopperGroove();   // bass, drums and organ, E dorian
 DemoTrack VesperChoir();    // choir and pad, D flat major
 
 }  // namespace tornello::demo
