@@ -109,30 +109,4 @@ double SpectralCentroidHz(std::span<const std::int16_t> samples) {
   return total > 0.0 ? weighted / total : 0.0;
 }
 
-double PulseSeconds(std::span<const std::int16_t> samples) {
-  constexpr std::size_t kHop = 441;  // 10 ms
-  const std::vector<double> mono = Mono(samples);
-  std::vector<double> rises;
-  double previous = 0.0;
-  for (std::size_t start = 0; start + kHop <= mono.size(); start += kHop) {
-    double energy = 1e-9;
-    for (std::size_t i = start; i < start + kHop; ++i) energy += mono[i] * mono[i];
-    const double loudness = std::log(energy);
-    rises.push_back(std::max(0.0, loudness - previous));
-    previous = loudness;
-  }
-  double mean = 0.0;
-  for (double r : rises) mean += r;
-  mean /= std::max<std::size_t>(rises.size(), 1);
-  for (double& r : rises) r -= mean;
-  std::size_t best_lag = 0;
-  double best = -1e300;
-  for (std::size_t lag = 25; lag <= 150 && lag < rises.size(); ++lag) {
-    double sum = 0.0;
-    for (std::size_t i = lag; i < rises.size(); ++i) sum += rises[i] * rises[i - lag];
-    if (sum > best) best = sum, best_lag = lag;
-  }
-  return best_lag * kHop / kRate;
-}
-
 }  // namespace tornello

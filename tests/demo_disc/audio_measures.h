@@ -1,5 +1,5 @@
 // Measures of CD audio (44,100 Hz, 16-bit stereo interleaved, left first) for the demo disc's
-// tests: levels, pitch content, brightness and pulse.
+// tests: levels, pitch content and brightness.
 #pragma once
 
 #include <array>
@@ -21,9 +21,5 @@ std::array<double, 12> PitchClassShares(std::span<const std::int16_t> samples);
 
 // Amplitude-weighted mean frequency of the mono mix, in Hz.
 double SpectralCentroidHz(std::span<const std::int16_t> samples);
-
-// The strongest period, in seconds, between 0.25 s and 1.5 s, of the rises in loudness: the
-// beat (or the bar) of rhythmic music.
-double PulseSeconds(std::span<const std::int16_t> samples);
 
 }  // namespace tornello

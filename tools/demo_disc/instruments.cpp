@@ -214,7 +214,8 @@ void PlayChoirVoice(StereoMix& mix, const Note& note, double vowel, Rng& rng) {
     for (int s = 0; s < 3; ++s) source += saws[s].Next(hz * detune[s]);
     source = source / 3.0 + 0.08 * rng.Bipolar();  // a little breath
     double voice = 0.0;
-    for (int f = 0; f < 3; ++f) voice += gains[f] * formants[f].Next(float(source)).band;
+    for (int f = 0; f < 3; ++f)
+      voice += gains[f] * formants[f].Next(static_cast<float>(source)).band;
     Put(mix, first + i, static_cast<float>(0.9 * note.velocity * env * voice), pan, send);
   }
 }
