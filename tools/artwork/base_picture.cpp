@@ -343,6 +343,7 @@ void Controls(Canvas& c) {
   RoundButton(cr, layout::kPauseButton.x + 0.5, layout::kPauseButton.y - 3.5, "pause");
   RoundButton(cr, layout::kStartButton.x + 0.5, layout::kStartButton.y - 3.5, "play");
   SetColor(cr, kPanelPrint);
+  c.Font(Typeface::kCondensedBold, 5.8);
   TextCentred(cr, "UP/DOWN", layout::kPauseButton.x + 0.5, 432.5);
   TextCentred(cr, "START/STOP", layout::kStartButton.x + 0.5, 432.5);
 }
@@ -364,7 +365,7 @@ void TitleBand(Canvas& c) {
   cairo_rectangle(cr, kWidth - 1, 0, 1, kHeight);
   cairo_fill(cr);
   const double x = kTitleLeft + w / 2.0 + 1;
-  c.Font(Typeface::kSerifBold, 25);
+  c.Font(Typeface::kSerifBold, 31);
   SetColor(cr, 0, 0, 0, 0.9);
   TextUpwards(cr, "Ovirel! Tornello", x + 1.2, 220 + 1.2);
   cairo_pattern_t* ink = cairo_pattern_create_linear(0, 420, 0, 20);
@@ -438,7 +439,8 @@ void SidePanel(Canvas& c) {
   c.Font(Typeface::kCondensedBold, 6.5);
   SetColor(cr, kPanelPrint);
   TextUpwards(cr, "DISPLAY", 10.5, 24.5);
-  TextUpwards(cr, "PHONO NOISE LEVEL", 10.5, 331.5);
+  TextUpwards(cr, "PHONO NOISE", 10.5, 331.5);
+  TextUpwards(cr, "LEVEL", 33.5, 331.5);
   TextUpwards(cr, "STYLUS JUMPING", 10.5, 386.5);
   TextUpwards(cr, "ON/OFF", 33.5, 386.5);
 

@@ -64,7 +64,7 @@ Art PaintRecord(int variant) {
       // Angle from the sheen's axis, folded so both halves of the band light alike.
       double a = std::atan2(dy, dx) - sheenAxis;
       a = std::remainder(a, M_PI);
-      const double width = 0.16 + 0.22 * (r / kRadius);
+      const double width = 0.2 + 0.2 * (r / kRadius);
       const double sheen = std::exp(-(a / width) * (a / width));
       const double halo = std::exp(-(a / (width * 2.6)) * (a / (width * 2.6)));
       const double grain = own.Gaussian();
@@ -73,7 +73,7 @@ Art PaintRecord(int variant) {
       if (r < kRunOut) {
         // The glossy run-out: smooth, a clean reflection, one locked groove.
         const bool lockGroove = std::abs(r - 69.0) < 0.7;
-        level = 7 + 52 * sheen + 10 * halo + (lockGroove ? 14 * halo + 6 : 0) + grain * 0.8;
+        level = 7 + 80 * sheen + 14 * halo + (lockGroove ? 14 * halo + 6 : 0) + grain * 0.8;
         colour = 0;
       } else if (r > kLeadIn) {
         // The rounded edge: a bright lip where it catches the light.
@@ -86,9 +86,9 @@ Art PaintRecord(int variant) {
         const double loud = 0.55 + 0.45 * std::tanh(Sample(passages, r) * 2.5);
         const double texture = Sample(fine, r) * (1 - gap);
         const double groove = 1 + 0.35 * Sample(modulation, r) * (1 - gap);
-        level = 13 + 3.5 * texture + grain * 2.2 +
-                sheen * (62 * loud * groove + 24 * texture - 30 * gap) + halo * (14 + 8 * loud) +
-                gap * (halo * 10 - 4);
+        level = 13 + 4.5 * texture + grain * 3.0 +
+                sheen * (100 * loud * groove + 30 * texture - 40 * gap) + halo * (20 + 12 * loud) +
+                gap * (halo * 12 - 4);
         // The grooves split the light a little: warm on one side of the band, cool on the other.
         colour = std::tanh(a / width) * sheen * 10 * loud;
       }

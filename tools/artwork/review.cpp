@@ -130,7 +130,7 @@ void ContactSheet(const PalettePlan& plan, const DisplayView& view, const std::s
                           {250, 10, 1},  {630, 10, 1},   {190, 10, 4},  {1010, 10, 4},
                           {1050, 10, 4}, {1080, 10, 4},  {1110, 10, 4}, {1160, 10, 4},
                           {1200, 10, 4}, {1010, 400, 1}, {1150, 400, 1}};
-  Screen sheet{1260, 1160, std::vector<std::uint8_t>(1260 * 1160, 248)};
+  Screen sheet{1300, 1160, std::vector<std::uint8_t>(1300 * 1160, 248)};
   const auto& entries = Catalogue();
   for (std::size_t i = 0; i < entries.size(); ++i) {
     const IndexedPicture& pic = plan.pictures[i];
@@ -149,13 +149,32 @@ void ContactSheet(const PalettePlan& plan, const DisplayView& view, const std::s
   SaveScreen(sheet, view.palette, path, 1);
 }
 
+// The panel of a frame enlarged three times, its upper and lower halves side by side.
+Screen PanelCloseup(const Screen& frame) {
+  constexpr int kZoom = 3, kLeft = 16, kTop = 20, kWide = 44, kTall = 220;
+  Screen s{2 * kWide * kZoom + 10, kTall * kZoom, {}};
+  s.pixels.assign(static_cast<std::size_t>(s.width) * s.height, 0);
+  for (int half = 0; half < 2; ++half) {
+    for (int y = 0; y < s.height; ++y) {
+      for (int x = 0; x < kWide * kZoom; ++x) {
+        const int fx = kLeft + x / kZoom, fy = kTop + half * kTall + y / kZoom;
+        s.pixels[static_cast<std::size_t>(y) * s.width + half * (kWide * kZoom + 10) + x] =
+            frame.pixels[static_cast<std::size_t>(fy) * frame.width + fx];
+      }
+    }
+  }
+  return s;
+}
+
 }  // namespace
 
 void WriteReview(const PalettePlan& plan, const std::string& folder) {
   const DisplayView view = ViewOnDisplay(plan);
   ContactSheet(plan, view, folder + "/contact_sheet.png");
   SaveScreen(Frame(plan, view, false), view.palette, folder + "/idle_frame.png", 1);
-  SaveScreen(Frame(plan, view, true), view.palette, folder + "/playing_frame.png", 1);
+  const Screen playing = Frame(plan, view, true);
+  SaveScreen(playing, view.palette, folder + "/playing_frame.png", 1);
+  SaveScreen(PanelCloseup(playing), view.palette, folder + "/panel_closeup.png", 1);
 }
 
 }  // namespace tornello::artwork

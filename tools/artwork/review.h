@@ -8,7 +8,8 @@
 
 namespace tornello::artwork {
 
-// Writes contact_sheet.png, idle_frame.png and playing_frame.png into the folder.
+// Writes contact_sheet.png, idle_frame.png, playing_frame.png and panel_closeup.png (the
+// playing frame's panel, enlarged) into the folder.
 void WriteReview(const PalettePlan& plan, const std::string& folder);
 
 }  // namespace tornello::artwork

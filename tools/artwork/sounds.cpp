@@ -126,9 +126,11 @@ PcmSound MakeTrace() {
   // Crackles: dust in the groove, each a tiny knock that rings for a fraction of a millisecond.
   // They wrap around the end of the period like everything else.
   for (int c = 0; c < kCrackles; ++c) {
-    const int at = static_cast<int>(random.Unit() * kFrames);
+    // One crackle in each thirtieth of the loop, at a random point of it: never two at once.
+    const int slot = kFrames / kCrackles;
+    const int at = c * slot + static_cast<int>(random.Between(0.1, 0.9) * slot);
     const bool pop = random.Unit() < 0.2;
-    const double size = pop ? random.Between(3500.0, 6500.0) : random.Between(900.0, 3200.0);
+    const double size = pop ? random.Between(4000.0, 7000.0) : random.Between(2600.0, 4400.0);
     const double polarity = random.Unit() < 0.5 ? -1.0 : 1.0;
     const double hz = pop ? random.Between(900.0, 1600.0) : random.Between(2400.0, 4800.0);
     const double decay = pop ? random.Between(0.0008, 0.0016) : random.Between(0.0002, 0.0006);
@@ -137,7 +139,7 @@ PcmSound MakeTrace() {
     for (int k = 0; k < length; ++k) {
       const double t = static_cast<double>(k) / kRate;
       const double v =
-          polarity * size * (k == 0 ? 0.6 : std::cos(2.0 * kPi * hz * t)) * std::exp(-t / decay);
+          polarity * size * std::cos(2.0 * kPi * hz * t) * std::exp(-t / decay);
       const int i = (at + k) % kFrames;
       outL[i] += v * (1.0 - pan) * 0.5 * 1.4;
       outR[i] += v * (1.0 + pan) * 0.5 * 1.4;
