@@ -39,7 +39,7 @@ struct PanelPicturesCase {
 };
 
 // The program's catalogue, loaded as the display's set-up loads it.
-class RealCatalogue : public ::testing::Test {
+class PanelCatalogue : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     if (catalogue_) return;
@@ -86,10 +86,10 @@ class RealCatalogue : public ::testing::Test {
   static ColorTable palette_;
 };
 
-TDXImageList* RealCatalogue::catalogue_ = nullptr;
-ColorTable RealCatalogue::palette_{};
+TDXImageList* PanelCatalogue::catalogue_ = nullptr;
+ColorTable PanelCatalogue::palette_{};
 
-class PanelPictures : public RealCatalogue,
+class PanelPictures : public PanelCatalogue,
                       public ::testing::WithParamInterface<PanelPicturesCase> {};
 
 TEST_P(PanelPictures, ShowsTheLitElementsOverTheBase) {
@@ -169,7 +169,7 @@ struct UnlitFeature {
   int left, right, top, bottom;
 };
 
-TEST_F(RealCatalogue, LitPanelElementsCoverTheirUnlitPrintsExactly) {
+TEST_F(PanelCatalogue, LitPanelElementsCoverTheirUnlitPrintsExactly) {
   const UnlitFeature features[] = {
       {"disc lamp", 28, 34, 81, 110},     {"total lamp", 37, 40, 81, 108},
       {"remain lamp", 43, 46, 81, 109},   {"seconds units", 30, 47, 117, 127},
