@@ -258,6 +258,24 @@ INSTANTIATE_TEST_SUITE_P(
                       TrackingCase{"NegativeLength", 1'000'000, -5, 18}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A position no disc has, over a length of 1 ms: the arm's angle cannot overflow and lands where
+// the unbounded arithmetic would on a turn of 256.
+TEST(FrameTick, NonsensePositionKeepsTheArmOnTheTurn) {
+  TurntableRig rig;
+  LoadDisc(rig, 0x7FFFFFFF);
+  rig.state.DiscLength = 1;
+  rig.state.Playing = true;
+  rig.state.ArmTime = 40;
+  rig.state.CueCount = 2;
+
+  rig.turntable.DXTimerTimer(1);
+  const Strings arm = rig.log.Matching({"rotated Arm"});
+  ASSERT_EQ(arm.size(), 1u);
+  const int angle = std::stoi(arm[0].substr(arm[0].rfind(' ') + 1));
+  // (0x7FFFFFFF * 17 + 18) mod 256 is 1.
+  EXPECT_EQ(((angle % 256) + 256) % 256, 1);
+}
+
 struct RecordCase {
   bool playing;
   std::int32_t phase;
