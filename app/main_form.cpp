@@ -6,9 +6,14 @@
 
 namespace tornello {
 
-TMainForm::TMainForm(FormComponents& components, std::function<void()> terminate,
+TMainForm::TMainForm(FormComponents& components, RandomGenerator& random,
+                     std::function<void()> terminate,
                      std::function<void(const std::string&)> showError)
-    : components_(components), terminate_(std::move(terminate)), showError_(std::move(showError)) {}
+    : components_(components),
+      terminate_(std::move(terminate)),
+      showError_(std::move(showError)),
+      turntable_(components.DXDraw(), components.ImageList(), components.WaveList(),
+                 components.CDPlay(), random, [this] { CloseRequested(); }) {}
 
 void TMainForm::Create() {
   components_.OpenCd();
@@ -40,10 +45,6 @@ void TMainForm::FormKeyDown(int key) {
     SavePaletteFile(components_.DXDraw().CurrentColorTable(), kPaletteFileName);
   }
 }
-
-void TMainForm::MouseDown(int, int) {}
-
-void TMainForm::MouseUp() {}
 
 void TMainForm::FormClose() {
   CdAudio& cd = components_.CDPlay();

@@ -6,6 +6,8 @@
 
 #include "app/form_components.h"
 #include "platform/video/application.h"
+#include "player/random_generator.h"
+#include "player/turntable.h"
 
 namespace tornello {
 
@@ -16,7 +18,7 @@ class TMainForm final : public FormEvents {
   static constexpr PcmFormat kPrimaryFormat{22050, 2, 16};
 
   // terminate ends the message loop; showError reports a handler's failure in an error box.
-  TMainForm(FormComponents& components, std::function<void()> terminate,
+  TMainForm(FormComponents& components, RandomGenerator& random, std::function<void()> terminate,
             std::function<void(const std::string&)> showError);
 
   // Loads the components in their stored order, then runs FormCreate. Throws when the CD
@@ -27,14 +29,18 @@ class TMainForm final : public FormEvents {
   void FormClose();
   void FormKeyDown(int key);
   void DXSoundInitialize();
+  // The frame timer's event, with its lag count.
+  void DXTimerTimer(int lagCount) { turntable_.DXTimerTimer(lagCount); }
+
+  const Turntable& Player() const { return turntable_; }
 
   int ClientWidth() const { return clientWidth_; }
   int ClientHeight() const { return clientHeight_; }
 
   void Shown() override;
   void KeyDown(int virtualKey) override { FormKeyDown(virtualKey); }
-  void MouseDown(int x, int y) override;
-  void MouseUp() override;
+  void MouseDown(int x, int y) override { turntable_.DXDrawMouseDown(x, y); }
+  void MouseUp() override { turntable_.DXDrawMouseUp(); }
   void ActiveChanged(bool active) override { components_.SetActive(active); }
   void CloseRequested() override;
 
@@ -45,6 +51,7 @@ class TMainForm final : public FormEvents {
   int clientWidth_ = 640;
   int clientHeight_ = 480;
   bool closed_ = false;
+  Turntable turntable_;
 };
 
 }  // namespace tornello

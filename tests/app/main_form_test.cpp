@@ -16,7 +16,8 @@ class MainForm : public testing::Test {
   RecordingComponents components;
   int terminated = 0;
   std::vector<std::string> errors;
-  TMainForm form{components, [this] { ++terminated; },
+  SeededRandom random{1};
+  TMainForm form{components, random, [this] { ++terminated; },
                  [this](const std::string& m) { errors.push_back(m); }};
 };
 
@@ -62,8 +63,9 @@ TEST_F(MainForm, CloseStopsTheCdOnlyWhenPlayingAndTheNoiseEitherWay) {
   for (const Case& c : cases) {
     RecordingComponents parts;
     int ended = 0;
+    SeededRandom seeded(2);
     TMainForm closing(
-        parts, [&] { ++ended; }, [](const std::string&) {});
+        parts, seeded, [&] { ++ended; }, [](const std::string&) {});
     parts.cd.mode = c.mode;
     closing.KeyDown(kKeyEscape);
     EXPECT_EQ(parts.log, c.expected);
@@ -97,6 +99,12 @@ TEST_F(MainForm, F12WritesTheDisplaysCurrentColourTable) {
   fs::remove_all(dir);
   EXPECT_EQ(text, PaletteFileText(table));
   EXPECT_EQ(terminated, 0);
+}
+
+TEST_F(MainForm, TheCloseBoxClicksToItsEndAndCloses) {
+  form.MouseDown(630, 5);
+  EXPECT_EQ(components.log, (CallLog{"sound.play Click wait", "cd.mode", "sound.stop Trace"}));
+  EXPECT_EQ(terminated, 1);
 }
 
 TEST_F(MainForm, FocusDrivesTheTimerAndTheVoices) {
