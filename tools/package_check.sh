@@ -21,7 +21,7 @@ rm -f "$build"/tornello_*.deb
 (cd "$build" && cpack -G DEB)
 
 debs=("$build"/tornello_*.deb)
-[ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || fail "cpack made no single tornello_*.deb in $build"
+[[ ${#debs[@]} -eq 1 && -f ${debs[0]} ]] || fail "cpack made no single tornello_*.deb in $build"
 deb=$(realpath "${debs[0]}")
 version=$(dpkg-deb -f "$deb" Version)
 
@@ -39,13 +39,26 @@ missing=$(ldd "$program" | grep 'not found' || true)
 out=$(tornello --version) || fail "tornello --version exits with $?"
 [ "$out" = "tornello $version" ] || fail "tornello --version prints '$out', package is $version"
 
+files=(/usr/bin/tornello /usr/share/applications/tornello.desktop
+  /usr/share/man/man1/tornello.1.gz /usr/share/icons/hicolor/scalable/apps/tornello.svg)
+for size in 16 32 48 64 128 256; do files+=("/usr/share/icons/hicolor/${size}x${size}/apps/tornello.png"); done
+dpkg-deb -c "$deb" | awk '{ print substr($6, 2) }' >"$build/package-files"
+for file in "${files[@]}"; do
+  grep -qxF "$file" "$build/package-files" || fail "the package does not hold $file"
+done
+
 desktop-file-validate /usr/share/applications/tornello.desktop ||
   fail "the installed desktop entry does not validate"
-[ "$(man -w tornello)" = /usr/share/man/man1/tornello.1.gz ] || fail "man does not find tornello(1)"
-for size in 16 32 48 64 128 256; do
-  [ -f "/usr/share/icons/hicolor/${size}x${size}/apps/tornello.png" ] ||
-    fail "no ${size}x${size} icon installed"
+for file in "${files[@]}"; do
+  [ -f "$file" ] && continue
+  # Slim container images tell dpkg to leave manual pages out.
+  [[ $file == /usr/share/man/* ]] && grep -qs '^path-exclude=/usr/share/man' /etc/dpkg/dpkg.cfg.d/* &&
+    continue
+  fail "$file is not installed"
 done
+if [ -f /usr/share/man/man1/tornello.1.gz ]; then
+  [ "$(man -w tornello)" = /usr/share/man/man1/tornello.1.gz ] || fail "man does not find tornello(1)"
+fi
 
 echo "Package: $deb"
 echo "Size: $(stat -c %s "$deb") bytes; installed size $(dpkg-deb -f "$deb" Installed-Size) KiB"

@@ -83,7 +83,7 @@ for size in "${sizes[@]}"; do
   [ "$(od -An -tx1 -N8 "$png" | tr -d ' \n')" = 89504e470d0a1a0a ] || { fail "$png is not a PNG"; continue; }
   width=$(be32 "$png" 16)
   height=$(be32 "$png" 20)
-  [ "$width" = "$size" ] && [ "$height" = "$size" ] || fail "$png is ${width}x${height}, not ${size}x${size}"
+  [[ $width == "$size" && $height == "$size" ]] || fail "$png is ${width}x${height}, not ${size}x${size}"
   colour_type=$(od -An -tu1 -j25 -N1 "$png" | tr -d ' ')
   [ "$colour_type" = 6 ] || fail "$png has PNG colour type $colour_type, not 6 (RGB with alpha)"
 
