@@ -11,6 +11,7 @@ packages=(
   fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev clang-format
   xvfb xauth xdotool x11-utils imagemagick sox
+  desktop-file-utils man-db librsvg2-bin dpkg-dev
 )
 
 install_missing() {
