@@ -39,15 +39,17 @@ start_x() {
   fail "no free X display"
 }
 
-# wait_window NAME SECONDS: prints the window id once a window of that name is mapped.
+# wait_window NAME SECONDS: prints the window id once a window of that name is mapped. The
+# tree is read directly, since some windows carry their name only as UTF-8.
 wait_window() {
   local i id
   for i in $(seq $((${2:-10} * 10))); do
-    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1 || true)
-    if [ -n "$id" ]; then
-      echo "$id"
-      return 0
-    fi
+    for id in $(xwininfo -root -tree 2>/dev/null | grep -F "\"$1\"" | awk '{print $1}'); do
+      if xwininfo -id "$id" 2>/dev/null | grep -q 'IsViewable'; then
+        echo "$id"
+        return 0
+      fi
+    done
     sleep 0.1
   done
   return 1
