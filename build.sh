@@ -10,7 +10,7 @@ packages=(
   libcdio-dev libcdio-paranoia-dev libcue-dev libsndfile1-dev libcairo2-dev
   fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev clang-format
-  xvfb xauth xdotool x11-utils imagemagick sox
+  xvfb xauth xdotool x11-utils imagemagick sox python3
   desktop-file-utils man-db librsvg2-bin dpkg-dev
 )
 

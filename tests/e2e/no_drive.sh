@@ -30,6 +30,6 @@ eval "$(xdotool getwindowgeometry --shell "$win")"
 [ "$WIDTH" -lt 640 ] || fail "a ${WIDTH}x$HEIGHT window, not an error box"
 xdotool windowfocus --sync "$win"
 xdotool key Return
-rc=$(wait_exit "$pid" 5) || fail "the error box did not close"
-[ "$rc" = 1 ] || fail "exit code $rc after the error box"
+wait_exit "$pid" 5 || fail "the error box did not close"
+[ "$EXIT_CODE" = 1 ] || fail "exit code $EXIT_CODE after the error box"
 echo "no_drive: clear errors, exit code 1, no turntable"

@@ -6,7 +6,7 @@ build=$1
 start_x
 
 image="$build/demo/demo.cue"
-# run_once KEYS...: starts the program, checks the frame, sends the keys; prints its exit code.
+# run_once KEYS...: starts the program, checks the frame, sends the keys; sets EXIT_CODE.
 run_once() {
   "$build/tornello" "$image" >"$E2E_DIR/out.log" 2>&1 &
   local pid=$!
@@ -29,9 +29,9 @@ run_once() {
   wait_exit "$pid" 1 || fail "still running a second after $*"
 }
 
-rc=$(run_once Escape)
-[ "$rc" = 0 ] || fail "Esc: exit code $rc"
+run_once Escape
+[ "$EXIT_CODE" = 0 ] || fail "Esc: exit code $EXIT_CODE"
 cp "$E2E_DIR/frame.png" "$build/e2e_idle_frame.png"
-rc=$(run_once shift+Escape)
-[ "$rc" = 0 ] || fail "Shift+Esc: exit code $rc"
+run_once shift+Escape
+[ "$EXIT_CODE" = 0 ] || fail "Shift+Esc: exit code $EXIT_CODE"
 echo "start_and_quit: window up, keys ignored, Esc and Shift+Esc end it with 0"

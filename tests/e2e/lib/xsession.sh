@@ -84,14 +84,13 @@ pixel() {
   convert "$1" -format "%[fx:int(255*u.p{$2,$3}.r)],%[fx:int(255*u.p{$2,$3}.g)],%[fx:int(255*u.p{$2,$3}.b)]" info:
 }
 
-# wait_exit PID SECONDS: the process's exit code, or fails when it is still running.
+# wait_exit PID SECONDS: sets EXIT_CODE once the process has ended; false while it runs on.
 wait_exit() {
   local i
   for i in $(seq $((${2:-5} * 10))); do
     if ! kill -0 "$1" 2>/dev/null; then
-      local rc=0
-      wait "$1" || rc=$?
-      echo "$rc"
+      EXIT_CODE=0
+      wait "$1" || EXIT_CODE=$?
       return 0
     fi
     sleep 0.1
