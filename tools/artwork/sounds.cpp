@@ -138,8 +138,7 @@ PcmSound MakeTrace() {
     const int length = static_cast<int>(decay * 8.0 * kRate) + 2;
     for (int k = 0; k < length; ++k) {
       const double t = static_cast<double>(k) / kRate;
-      const double v =
-          polarity * size * std::cos(2.0 * kPi * hz * t) * std::exp(-t / decay);
+      const double v = polarity * size * std::cos(2.0 * kPi * hz * t) * std::exp(-t / decay);
       const int i = (at + k) % kFrames;
       outL[i] += v * (1.0 - pan) * 0.5 * 1.4;
       outR[i] += v * (1.0 + pan) * 0.5 * 1.4;
