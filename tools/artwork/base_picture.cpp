@@ -459,7 +459,10 @@ void SidePanel(Canvas& c) {
 
   // A screw below the buttons.
   Surface head = SpunMetal(12, 12, 6, 6, 0x5C5, Color{150, 152, 140}, 50);
+  cairo_push_group(cr);
   DiscShadow(cr, 20, 424, 4.5, 1.2);
+  cairo_pop_group_to_source(cr);
+  cairo_paint_with_alpha(cr, 0.5);
   Circle(cr, 20, 424, 4.5);
   FillWith(cr, head.get(), 14, 418);
   BevelRing(cr, 20, 424, 4.5, 1.2, 0.7, 0.6);

@@ -72,7 +72,8 @@ PcmSound MakeArmDown() {
       const double attack = std::min(1.0, sinceLanding / 0.0015);
       v += 11500.0 * attack * std::sin(2.0 * kPi * pitch * sinceLanding) *
            std::exp(-sinceLanding / 0.022);
-      v += 3600.0 * Ring(sinceLanding, 180.0, 0.012);
+      v += 4800.0 * Ring(sinceLanding, 180.0, 0.012);
+      v += 1800.0 * Ring(sinceLanding, 340.0, 0.006);
       v += 5200.0 * contactTone(random.Gaussian()) * std::exp(-sinceLanding / 0.003);
       // The groove's hiss taking over as the thump dies.
       v += 320.0 * grooveTone(random.Gaussian()) * std::min(1.0, sinceLanding / 0.01);
