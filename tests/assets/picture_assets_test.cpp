@@ -31,7 +31,7 @@ constexpr RgbQuad kWhite = Rgb(255, 255, 255);
 constexpr RgbQuad kAqua = Rgb(0, 255, 255);
 constexpr RgbQuad kFuchsia = Rgb(255, 0, 255);
 
-struct PictureSpec {
+struct ExpectedPicture {
   const char* name;
   int width;
   int height;
@@ -41,7 +41,7 @@ struct PictureSpec {
   RgbQuad key;
 };
 
-constexpr PictureSpec kSpecs[] = {
+constexpr ExpectedPicture kExpectedPictures[] = {
     {"NumberL", 24, 160, 16, 10, true, kFuchsia}, {"NumberS", 16, 88, 8, 11, true, kFuchsia},
     {"Base", 616, 440, 440, 1, false, kBlack},    {"Arm", 93, 380, 380, 1, true, kAqua},
     {"LP2", 372, 372, 372, 1, true, kAqua},       {"LP3", 372, 372, 372, 1, true, kAqua},
@@ -129,7 +129,7 @@ class Assets : public testing::Test {
   static int OnDisplay(const std::string& name, int x, int y) {
     return converted_.at(name)[static_cast<std::size_t>(y) * Picture(name).width + x];
   }
-  static int KeyOf(const PictureSpec& spec) { return Nearest(palette_, spec.key); }
+  static int KeyOf(const ExpectedPicture& expected) { return Nearest(palette_, expected.key); }
 
   static inline std::map<std::string, StoredBmp> pictures_;
   static inline std::map<std::string, std::vector<std::uint8_t>> converted_;
@@ -138,30 +138,30 @@ class Assets : public testing::Test {
 };
 
 TEST_F(Assets, EveryPictureIsStoredAsAnEightBitBottomUpBitmapWithAllColourEntries) {
-  for (const PictureSpec& spec : kSpecs) {
-    SCOPED_TRACE(spec.name);
-    const std::vector<std::uint8_t> bytes = test::ReadBytes(test::PicturePath(spec.name));
-    const StoredBmp& p = Picture(spec.name);
-    const std::size_t stride = (spec.width + 3) / 4 * 4;
+  for (const ExpectedPicture& expected : kExpectedPictures) {
+    SCOPED_TRACE(expected.name);
+    const std::vector<std::uint8_t> bytes = test::ReadBytes(test::PicturePath(expected.name));
+    const StoredBmp& p = Picture(expected.name);
+    const std::size_t stride = (expected.width + 3) / 4 * 4;
     EXPECT_EQ(p.fileSizeField, bytes.size());
     EXPECT_EQ(p.pixelOffset, 14u + 40u + 1024u);
     EXPECT_EQ(p.infoSize, 40u);
-    EXPECT_EQ(p.width, spec.width);
-    EXPECT_EQ(p.height, spec.height);
+    EXPECT_EQ(p.width, expected.width);
+    EXPECT_EQ(p.height, expected.height);
     EXPECT_EQ(p.planes, 1);
     EXPECT_EQ(p.bitsPerPixel, 8);
     EXPECT_EQ(p.compression, 0u);
     EXPECT_EQ(p.colorsUsed, 0u);
-    EXPECT_EQ(bytes.size(), 1078 + stride * spec.height);
+    EXPECT_EQ(bytes.size(), 1078 + stride * expected.height);
     for (int i = 0; i < 256; ++i) EXPECT_EQ(p.colors[i].reserved, 0) << "entry " << i;
     // Row padding is zero, so the stored rows are exactly the pixels.
-    for (int y = 0; y < spec.height; ++y) {
-      for (std::size_t pad = spec.width; pad < stride; ++pad) {
+    for (int y = 0; y < expected.height; ++y) {
+      for (std::size_t pad = expected.width; pad < stride; ++pad) {
         ASSERT_EQ(bytes[1078 + y * stride + pad], 0) << "row " << y;
       }
     }
-    EXPECT_EQ(spec.height % spec.patternHeight, 0);
-    EXPECT_EQ(spec.height / spec.patternHeight, spec.patterns);
+    EXPECT_EQ(expected.height % expected.patternHeight, 0);
+    EXPECT_EQ(expected.height / expected.patternHeight, expected.patterns);
   }
 }
 
@@ -188,9 +188,9 @@ TEST_F(Assets, TheDisplayConvertsEveryColourToItsOwnEntryExceptTheDigitStripsTwo
     if (built_.used[i] && built_.table[i] == kUnlitPrint) unlitPrintEntry = i;
   }
   ASSERT_GE(unlitPrintEntry, 0) << "no picture brings the unlit print colour";
-  for (const PictureSpec& spec : kSpecs) {
-    SCOPED_TRACE(spec.name);
-    const StoredBmp& p = Picture(spec.name);
+  for (const ExpectedPicture& expected : kExpectedPictures) {
+    SCOPED_TRACE(expected.name);
+    const StoredBmp& p = Picture(expected.name);
     std::set<int> occurring(p.pixels.begin(), p.pixels.end());
     for (int index : occurring) {
       const RgbQuad c = p.colors[index];
@@ -215,16 +215,16 @@ TEST_F(Assets, TheDisplayConvertsEveryColourToItsOwnEntryExceptTheDigitStripsTwo
 
 TEST_F(Assets, KeyColourOnlySurroundsTheShapesNeverInsideThem) {
   // Key pixels that cannot be reached from the border through key pixels would be holes.
-  for (const PictureSpec& spec : kSpecs) {
-    if (!(spec.key == kAqua)) continue;
-    SCOPED_TRACE(spec.name);
-    const int w = spec.width, h = spec.height, key = KeyOf(spec);
+  for (const ExpectedPicture& expected : kExpectedPictures) {
+    if (!(expected.key == kAqua)) continue;
+    SCOPED_TRACE(expected.name);
+    const int w = expected.width, h = expected.height, key = KeyOf(expected);
     std::vector<bool> reached(static_cast<std::size_t>(w) * h, false);
     std::queue<std::pair<int, int>> todo;
     auto visit = [&](int x, int y) {
       if (x < 0 || y < 0 || x >= w || y >= h) return;
       const std::size_t i = static_cast<std::size_t>(y) * w + x;
-      if (reached[i] || OnDisplay(spec.name, x, y) != key) return;
+      if (reached[i] || OnDisplay(expected.name, x, y) != key) return;
       reached[i] = true;
       todo.push({x, y});
     };
@@ -247,7 +247,7 @@ TEST_F(Assets, KeyColourOnlySurroundsTheShapesNeverInsideThem) {
     int holes = 0, keyed = 0;
     for (int y = 0; y < h; ++y) {
       for (int x = 0; x < w; ++x) {
-        if (OnDisplay(spec.name, x, y) != key) continue;
+        if (OnDisplay(expected.name, x, y) != key) continue;
         ++keyed;
         if (!reached[static_cast<std::size_t>(y) * w + x]) ++holes;
       }
@@ -256,7 +256,7 @@ TEST_F(Assets, KeyColourOnlySurroundsTheShapesNeverInsideThem) {
     EXPECT_GT(keyed, 0);
     for (auto [x, y] :
          {std::pair{0, 0}, std::pair{w - 1, 0}, std::pair{0, h - 1}, std::pair{w - 1, h - 1}}) {
-      EXPECT_EQ(OnDisplay(spec.name, x, y), key) << "corner " << x << "," << y;
+      EXPECT_EQ(OnDisplay(expected.name, x, y), key) << "corner " << x << "," << y;
     }
   }
 }

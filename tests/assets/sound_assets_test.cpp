@@ -16,14 +16,14 @@ using test::ParseWave;
 using test::ReadBytes;
 using test::StoredWave;
 
-struct SoundSpec {
+struct ExpectedSound {
   const char* file;
   int channels;
   int rate;
   std::size_t frames;
 };
 
-constexpr SoundSpec kSounds[] = {
+constexpr ExpectedSound kSounds[] = {
     {"ArmDown.wav", 1, 44100, 13365},
     {"Trace.wav", 2, 22050, 90737},
     {"Click.wav", 1, 22050, 628},
@@ -48,24 +48,24 @@ double Rms(const StoredWave& w, std::size_t from, std::size_t to) {
 }
 
 TEST(SoundAssets, EachIsSixteenBitPcmInItsOwnFormatAndLength) {
-  for (const SoundSpec& spec : kSounds) {
-    SCOPED_TRACE(spec.file);
-    const StoredWave w = Load(spec.file);
+  for (const ExpectedSound& expected : kSounds) {
+    SCOPED_TRACE(expected.file);
+    const StoredWave w = Load(expected.file);
     EXPECT_EQ(w.riff, "RIFF");
     EXPECT_EQ(w.wave, "WAVE");
     EXPECT_EQ(w.fmtId, "fmt ");
     EXPECT_EQ(w.fmtSize, 16u);
     EXPECT_EQ(w.formatTag, 1);
-    EXPECT_EQ(w.channels, spec.channels);
-    EXPECT_EQ(w.samplesPerSecond, static_cast<std::uint32_t>(spec.rate));
+    EXPECT_EQ(w.channels, expected.channels);
+    EXPECT_EQ(w.samplesPerSecond, static_cast<std::uint32_t>(expected.rate));
     EXPECT_EQ(w.bitsPerSample, 16);
-    EXPECT_EQ(w.blockAlign, spec.channels * 2);
-    EXPECT_EQ(w.bytesPerSecond, static_cast<std::uint32_t>(spec.rate * spec.channels * 2));
+    EXPECT_EQ(w.blockAlign, expected.channels * 2);
+    EXPECT_EQ(w.bytesPerSecond, static_cast<std::uint32_t>(expected.rate * expected.channels * 2));
     EXPECT_EQ(w.dataId, "data");
-    EXPECT_EQ(w.dataSize, spec.frames * spec.channels * 2);
+    EXPECT_EQ(w.dataSize, expected.frames * expected.channels * 2);
     EXPECT_EQ(w.riffSize + 8, w.fileSize);
     EXPECT_EQ(w.fileSize, 44 + w.dataSize);
-    EXPECT_EQ(w.Frames(), spec.frames);
+    EXPECT_EQ(w.Frames(), expected.frames);
   }
 }
 

@@ -348,6 +348,18 @@ void Controls(Canvas& c) {
   TextCentred(cr, "START/STOP", layout::kStartButton.x + 0.5, 432.5);
 }
 
+// The light falls off towards the plate's far corners, as under a lamp above the top-left.
+void LightFalloff(Canvas& c) {
+  cairo_t* cr = c.cr();
+  cairo_pattern_t* p = cairo_pattern_create_radial(250, 150, 120, 250, 150, 520);
+  cairo_pattern_add_color_stop_rgba(p, 0, 0, 0, 0, 0);
+  cairo_pattern_add_color_stop_rgba(p, 1, 0, 0, 0, 0.28);
+  cairo_set_source(cr, p);
+  cairo_rectangle(cr, kPlinthLeft, 0, kTitleLeft - kPlinthLeft, kHeight);
+  cairo_fill(cr);
+  cairo_pattern_destroy(p);
+}
+
 void TitleBand(Canvas& c) {
   cairo_t* cr = c.cr();
   const int w = kWidth - kTitleLeft;
@@ -439,14 +451,18 @@ void SidePanel(Canvas& c) {
   c.Font(Typeface::kCondensedBold, 6.5);
   SetColor(cr, kPanelPrint);
   TextUpwards(cr, "DISPLAY", 10.5, 24.5);
-  TextUpwards(cr, "PHONO NOISE", 10.5, 331.5);
+  c.Font(Typeface::kCondensedBold, 6.0);
+  TextUpwards(cr, "PHONO NOISE", 10.5, 327.5);
   TextUpwards(cr, "LEVEL", 33.5, 331.5);
-  TextUpwards(cr, "STYLUS JUMPING", 10.5, 386.5);
+  TextUpwards(cr, "STYLUS JUMPING", 10.5, 390.5);
   TextUpwards(cr, "ON/OFF", 33.5, 386.5);
 
   // A screw below the buttons.
   Surface head = SpunMetal(12, 12, 6, 6, 0x5C5, Color{150, 152, 140}, 50);
+  cairo_push_group(cr);
   DiscShadow(cr, 20, 424, 4.5, 1.2);
+  cairo_pop_group_to_source(cr);
+  cairo_paint_with_alpha(cr, 0.5);
   Circle(cr, 20, 424, 4.5);
   FillWith(cr, head.get(), 14, 418);
   BevelRing(cr, 20, 424, 4.5, 1.2, 0.7, 0.6);
@@ -495,6 +511,7 @@ Art PaintBase() {
   Platter(c);
   ArmPlinth(c);
   Controls(c);
+  LightFalloff(c);
   TitleBand(c);
   SidePanel(c);
   Art art("Base", kWidth, kHeight, kBlack, Role::kFree);

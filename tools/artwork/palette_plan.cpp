@@ -307,6 +307,9 @@ PalettePlan PlanPalette(const std::vector<Art>& arts, const PlanSettings& settin
           weakest = i;
         }
       }
+      if (weakest == candidates.size()) {
+        throw std::runtime_error("the exact and fixed colours alone exceed the palette");
+      }
       adaptive.erase(std::find(adaptive.begin(), adaptive.end(), candidates[weakest]));
       continue;
     }

@@ -73,7 +73,7 @@ Art PaintRecord(int variant) {
       if (r < kRunOut) {
         // The glossy run-out: smooth, a clean reflection, one locked groove.
         const bool lockGroove = std::abs(r - 69.0) < 0.7;
-        level = 7 + 80 * sheen + 14 * halo + (lockGroove ? 14 * halo + 6 : 0) + grain * 0.8;
+        level = 7 + 110 * sheen + 20 * halo + (lockGroove ? 14 * halo + 6 : 0) + grain * 0.8;
         colour = 0;
       } else if (r > kLeadIn) {
         // The rounded edge: a bright lip where it catches the light.
@@ -87,7 +87,7 @@ Art PaintRecord(int variant) {
         const double texture = Sample(fine, r) * (1 - gap);
         const double groove = 1 + 0.35 * Sample(modulation, r) * (1 - gap);
         level = 13 + 4.5 * texture + grain * 3.0 +
-                sheen * (100 * loud * groove + 30 * texture - 40 * gap) + halo * (20 + 12 * loud) +
+                sheen * (135 * loud * groove + 36 * texture - 50 * gap) + halo * (30 + 16 * loud) +
                 gap * (halo * 12 - 4);
         // The grooves split the light a little: warm on one side of the band, cool on the other.
         colour = std::tanh(a / width) * sheen * 10 * loud;

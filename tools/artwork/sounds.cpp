@@ -72,7 +72,8 @@ PcmSound MakeArmDown() {
       const double attack = std::min(1.0, sinceLanding / 0.0015);
       v += 11500.0 * attack * std::sin(2.0 * kPi * pitch * sinceLanding) *
            std::exp(-sinceLanding / 0.022);
-      v += 3600.0 * Ring(sinceLanding, 180.0, 0.012);
+      v += 4800.0 * Ring(sinceLanding, 180.0, 0.012);
+      v += 1800.0 * Ring(sinceLanding, 340.0, 0.006);
       v += 5200.0 * contactTone(random.Gaussian()) * std::exp(-sinceLanding / 0.003);
       // The groove's hiss taking over as the thump dies.
       v += 320.0 * grooveTone(random.Gaussian()) * std::min(1.0, sinceLanding / 0.01);
@@ -138,8 +139,7 @@ PcmSound MakeTrace() {
     const int length = static_cast<int>(decay * 8.0 * kRate) + 2;
     for (int k = 0; k < length; ++k) {
       const double t = static_cast<double>(k) / kRate;
-      const double v =
-          polarity * size * std::cos(2.0 * kPi * hz * t) * std::exp(-t / decay);
+      const double v = polarity * size * std::cos(2.0 * kPi * hz * t) * std::exp(-t / decay);
       const int i = (at + k) % kFrames;
       outL[i] += v * (1.0 - pan) * 0.5 * 1.4;
       outR[i] += v * (1.0 + pan) * 0.5 * 1.4;
