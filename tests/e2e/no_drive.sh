@@ -2,7 +2,7 @@
 # Without a CD drive, or with a disc image that is missing or broken, the program ends with
 # exit code 1 and says why, before any turntable appears.
 . "$(dirname "$0")/lib/xsession.sh"
-build=$1
+build=$(realpath "$1")
 
 echo "not a cue sheet" >"$E2E_DIR/garbage.cue"
 check_fails() {

@@ -3,8 +3,8 @@
 # needle noise, then the disc; skip to track 2, switch the time mode, stop, quit. The CD audio
 # goes to SDL's disk driver and the effects to OpenAL's wave writer; both are checked after.
 . "$(dirname "$0")/lib/xsession.sh"
-build=$1
-source=$2
+build=$(realpath "$1")
+source=$(realpath "$2")
 start_x
 
 effects_to_file "$E2E_DIR/effects.wav"

@@ -2,7 +2,7 @@
 # The real program in an X server: the turntable comes up on a disc image, other keys do
 # nothing, Esc and Shift+Esc end it at once with exit code 0.
 . "$(dirname "$0")/lib/xsession.sh"
-build=$1
+build=$(realpath "$1")
 start_x
 
 image="$build/demo/demo.cue"
