@@ -82,6 +82,9 @@ void TApplication::Dispatch(const SDL_Event& event, FormEvents& form, TDXDraw& d
         Guarded([&] { form.ActiveChanged(true); });
       } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
         Guarded([&] { form.ActiveChanged(false); });
+      } else if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                 event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+        display.MarkExposed();
       } else if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
         Guarded([&] { form.CloseRequested(); });
       }

@@ -69,6 +69,11 @@ void TDXDraw::MakeWindow() {
 
 void TDXDraw::MakeRenderer() {
   texture_.reset();
+  // Ten mostly still frames a second need no 3-D driver: the window system's shared-memory
+  // framebuffer costs a fraction of the processor and memory of a software-rendered GL.
+  // The environment (SDL_RENDER_DRIVER, SDL_FRAMEBUFFER_ACCELERATION) may choose otherwise.
+  SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_PRESENTVSYNC));
   if (!renderer_) renderer_.reset(SDL_CreateRenderer(window_.get(), -1, 0));
   if (!renderer_) throw std::runtime_error(SdlError("cannot create the renderer"));
@@ -94,6 +99,7 @@ void TDXDraw::Restore() {
   if (deviceLost_) MakeRenderer();
   deviceLost_ = false;
   texturesLost_ = false;
+  exposed_ = true;
   surface_.Fill(0);
   UsePalette(default_);
   if (events_.restored) events_.restored(palette_);
@@ -121,6 +127,7 @@ void TDXDraw::Present() {
     Restore();
     if (texturesLost_) return;
   }
+  if (!exposed_ && surface_ == shown_ && palette_ == shownPalette_) return;
   void* pixels = nullptr;
   int pitch = 0;
   if (SDL_LockTexture(texture_.get(), nullptr, &pixels, &pitch) != 0) return;
@@ -140,6 +147,9 @@ void TDXDraw::Present() {
   SDL_RenderClear(renderer_.get());
   SDL_RenderCopy(renderer_.get(), texture_.get(), nullptr, &dest);
   SDL_RenderPresent(renderer_.get());
+  shown_ = surface_;
+  shownPalette_ = palette_;
+  exposed_ = false;
 }
 
 std::optional<FramePoint> TDXDraw::WindowToFrame(int windowX, int windowY) const {

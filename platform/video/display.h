@@ -1,6 +1,6 @@
 // The display: a 640 x 480 back surface of palette indices, its colour tables and palette,
-// shown full screen (or in a window) scaled by a whole factor, presented after the vertical
-// blank; the surfaces are restored when the renderer loses them.
+// shown full screen (or in a window) scaled by a whole factor; the surfaces are restored when
+// the renderer loses them.
 #pragma once
 
 #include <array>
@@ -49,6 +49,8 @@ class TDXDraw final : public DisplayComponent {
   bool Initialized() const { return initialized_; }
   // The renderer lost its textures (and with deviceLost its device too): restore before drawing.
   void MarkLost(bool deviceLost);
+  // The window system needs the picture again (uncovered, resized).
+  void MarkExposed() { exposed_ = true; }
 
   bool CanDraw() override;
   IndexedSurface& Surface() override { return surface_; }
@@ -73,11 +75,15 @@ class TDXDraw final : public DisplayComponent {
   bool initialized_ = false;
   bool texturesLost_ = false;
   bool deviceLost_ = false;
+  bool exposed_ = true;
   ColorTable current_{};
   ColorTable default_{};
   ColorTable palette_{};
   std::array<std::uint32_t, 256> argb_{};
   IndexedSurface surface_{kWidth, kHeight};
+  // What the screen shows now: a frame equal to it needs no new copy.
+  IndexedSurface shown_{kWidth, kHeight};
+  ColorTable shownPalette_{};
   std::unique_ptr<TextCanvas> text_;
   SdlWindow window_;
   SdlRenderer renderer_;
