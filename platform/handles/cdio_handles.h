@@ -20,4 +20,9 @@ using CdioHandle = Handle<CdIo_t, DestroyCdio>;
 using CddaHandle = Handle<cdrom_drive_t, CloseCdda>;
 using ParanoiaHandle = Handle<cdrom_paranoia_t, FreeParanoia>;
 
+// A paranoia reader's drive over a CdIo_t that stays with its own CdioHandle: closing this
+// leaves that libcdio handle open (cdda_close would destroy it too).
+inline void CloseCddaKeepCdio(cdrom_drive_t* drive) { cdio_cddap_close_no_free_cdio(drive); }
+using CddaOnCdio = Handle<cdrom_drive_t, CloseCddaKeepCdio>;
+
 }  // namespace tornello

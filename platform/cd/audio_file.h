@@ -1,0 +1,28 @@
+// The audio files a cue sheet names, read as 44,100 Hz stereo 16-bit sample frames: raw CD
+// audio in either byte order, or a sound file (WAVE, FLAC, AIFF...) decoded by libsndfile.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+
+namespace tornello {
+
+class AudioFile {
+ public:
+  virtual ~AudioFile() = default;
+  // Sample frames (one left and one right sample) the file holds.
+  virtual std::int64_t SampleFrames() const = 0;
+  // Reads `count` sample frames from `first` on into `samples`; silence past the end of the
+  // file or where it cannot be read.
+  virtual void Read(std::int64_t first, int count, std::int16_t* samples) = 0;
+};
+
+enum class ByteOrder { Little, Big };
+
+// Each throws std::runtime_error naming the file and the fault.
+std::unique_ptr<AudioFile> OpenRawAudioFile(const std::filesystem::path& path, ByteOrder order);
+// The file must hold 44,100 Hz stereo sound.
+std::unique_ptr<AudioFile> OpenSoundFile(const std::filesystem::path& path);
+
+}  // namespace tornello

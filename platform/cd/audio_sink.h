@@ -1,0 +1,35 @@
+// Where the drive's sound goes: the CD audio device (44,100 Hz stereo 16-bit), or whatever a
+// test puts in its place. The sink pulls samples from the source on a thread of its own.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+
+namespace tornello {
+
+inline constexpr int kCdSampleRate = 44100;
+
+class AudioSource {
+ public:
+  virtual ~AudioSource() = default;
+  // Fills `sampleFrames` left/right sample pairs: what plays, then silence if nothing does.
+  // Called on the sink's thread; never blocks.
+  virtual void Render(std::int16_t* samples, int sampleFrames) = 0;
+  // For sinks that pull at their own pace: waits until `sampleFrames` are ready to render,
+  // playback has no more to give, or `limit` has passed. False when the limit passed.
+  virtual bool WaitReady(int sampleFrames, std::chrono::milliseconds limit) = 0;
+};
+
+class AudioSink {
+ public:
+  virtual ~AudioSink() = default;
+  // Starts pulling from source. False when there is no device: the drive then plays on the
+  // clock alone.
+  virtual bool Open(AudioSource& source) = 0;
+  // Stops pulling; Render is not called after Close returns.
+  virtual void Close() = 0;
+  // Pauses pulling while nothing plays, and resumes it.
+  virtual void SetActive(bool active) = 0;
+};
+
+}  // namespace tornello

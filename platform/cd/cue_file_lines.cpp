@@ -1,0 +1,70 @@
+#include "platform/cd/cue_file_lines.h"
+
+#include <algorithm>
+#include <cctype>
+#include <utility>
+
+namespace tornello {
+
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+
+std::string Upper(std::string_view word) {
+  std::string text(word);
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  return text;
+}
+
+CueFileType TypeOf(std::string_view word) {
+  static const std::pair<const char*, CueFileType> kTypes[] = {
+      {"BINARY", CueFileType::Binary}, {"MOTOROLA", CueFileType::Motorola},
+      {"WAVE", CueFileType::Wave},     {"AIFF", CueFileType::Aiff},
+      {"MP3", CueFileType::Mp3},       {"FLAC", CueFileType::Flac}};
+  const std::string upper = Upper(word);
+  for (const auto& [name, type] : kTypes) {
+    if (upper == name) return type;
+  }
+  return CueFileType::Unknown;
+}
+
+// Skips blanks, then takes one word, or a quoted string without its quotes.
+std::string_view NextWord(std::string_view& rest) {
+  while (!rest.empty() && IsBlank(rest.front())) rest.remove_prefix(1);
+  if (rest.empty()) return {};
+  std::size_t end;
+  std::string_view word;
+  if (rest.front() == '"') {
+    end = rest.find('"', 1);
+    if (end == std::string_view::npos) end = rest.size();
+    word = rest.substr(1, end - 1);
+    rest.remove_prefix(std::min(rest.size(), end + 1));
+    return word;
+  }
+  end = 0;
+  while (end < rest.size() && !IsBlank(rest[end])) ++end;
+  word = rest.substr(0, end);
+  rest.remove_prefix(end);
+  return word;
+}
+
+}  // namespace
+
+std::vector<CueFileLine> ScanCueFileLines(std::string_view cueText) {
+  std::vector<CueFileLine> files;
+  while (!cueText.empty()) {
+    const std::size_t newline = cueText.find('\n');
+    std::string_view line = cueText.substr(0, newline);
+    cueText.remove_prefix(newline == std::string_view::npos ? cueText.size() : newline + 1);
+    if (Upper(NextWord(line)) != "FILE") continue;
+    CueFileLine file;
+    file.name = std::string(NextWord(line));
+    file.typeWord = std::string(NextWord(line));
+    file.type = TypeOf(file.typeWord);
+    files.push_back(std::move(file));
+  }
+  return files;
+}
+
+}  // namespace tornello

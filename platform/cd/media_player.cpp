@@ -1,0 +1,161 @@
+#include "platform/cd/media_player.h"
+
+#include <stdexcept>
+
+#include "platform/cd/open_drive.h"
+#include "platform/cd/playback_engine.h"
+#include "platform/cd/sdl_audio_sink.h"
+#include "platform/cd/time_format.h"
+
+namespace tornello {
+
+namespace {
+
+constexpr const char* kUnknownError = "原因不明のｴﾗｰ";
+
+}  // namespace
+
+TMediaPlayer::TMediaPlayer(std::string disc, Clock& clock)
+    : TMediaPlayer(std::move(disc), clock, &MakeSdlAudioSink) {}
+
+TMediaPlayer::TMediaPlayer(std::string disc, Clock& clock, AudioSinkFactory makeSink)
+    : disc_(std::move(disc)), clock_(clock), makeSink_(std::move(makeSink)) {}
+
+TMediaPlayer::~TMediaPlayer() { Close(); }
+
+void TMediaPlayer::Open() {
+  if (engine_) return;
+  try {
+    std::unique_ptr<Drive> drive = OpenDrive(disc_);
+    engine_ = std::make_unique<PlaybackEngine>(std::move(drive), makeSink_ ? makeSink_() : nullptr,
+                                               clock_);
+  } catch (const std::exception& error) {
+    const std::string text = error.what();
+    throw std::runtime_error(text.empty() ? kUnknownError : text);
+  } catch (...) {
+    throw std::runtime_error(kUnknownError);
+  }
+  format_ = TimeFormat::Tmsf;
+  noWait_ = false;
+}
+
+void TMediaPlayer::Close() { engine_.reset(); }
+
+bool TMediaPlayer::PlaysOnClock() const { return !engine_ || engine_->PlaysOnClock(); }
+
+CdMode TMediaPlayer::Mode() { return engine_ ? engine_->Query().mode : CdMode::NotReady; }
+
+void TMediaPlayer::SetTimeFormat(TimeFormat format) {
+  if (IsTimeFormat(format)) format_ = format;
+}
+
+std::uint32_t TMediaPlayer::Position() {
+  if (!engine_) return 0;
+  const PlaybackEngine::Status status = engine_->Query();
+  return status.toc ? FormatPosition(*status.toc, format_, status.position) : 0;
+}
+
+std::uint32_t TMediaPlayer::TrackPosition(int track) {
+  if (!engine_) return 0;
+  const PlaybackEngine::Status status = engine_->Query();
+  const TocTrack* found = status.toc ? status.toc->Find(track) : nullptr;
+  if (found == nullptr) return 0;
+  // A track's own start, also for a data track, which no position ever names.
+  if (format_ == TimeFormat::Tmsf) return static_cast<std::uint32_t>(found->number);
+  return FormatPosition(*status.toc, format_, found->start);
+}
+
+std::uint32_t TMediaPlayer::Length() {
+  if (!engine_) return 0;
+  const PlaybackEngine::Status status = engine_->Query();
+  if (!status.toc) return 0;
+  return FormatLength(format_, status.toc->DiscEnd() - status.toc->DiscStart());
+}
+
+std::uint32_t TMediaPlayer::TrackLength(int track) {
+  if (!engine_) return 0;
+  const PlaybackEngine::Status status = engine_->Query();
+  const TocTrack* found = status.toc ? status.toc->Find(track) : nullptr;
+  if (found == nullptr) return 0;
+  return FormatLength(format_, status.toc->TrackEnd(track) - found->start);
+}
+
+int TMediaPlayer::Tracks() {
+  if (!engine_) return 0;
+  const PlaybackEngine::Status status = engine_->Query();
+  return status.toc ? status.toc->TrackCount() : 0;
+}
+
+bool TMediaPlayer::TakeWait() {
+  const bool wait = !noWait_;
+  noWait_ = false;
+  return wait;
+}
+
+void TMediaPlayer::Play() {
+  TakeWait();  // play never waits, but uses the setting up
+  if (engine_) engine_->Play(std::nullopt);
+}
+
+void TMediaPlayer::PlayFrom(std::uint32_t address) {
+  TakeWait();
+  if (!engine_) return;
+  const PlaybackEngine::Status status = engine_->Query();
+  if (!status.toc) return;
+  if (const auto from = ParseAddress(*status.toc, format_, address)) engine_->Play(*from);
+}
+
+void TMediaPlayer::Stop() {
+  const bool wait = TakeWait();
+  if (engine_) engine_->Stop(wait);
+}
+
+void TMediaPlayer::Rewind() {
+  if (!engine_) return;
+  const PlaybackEngine::Status status = engine_->Query();
+  if (status.toc) engine_->Seek(status.toc->DiscStart(), true);
+}
+
+void TMediaPlayer::Seek(std::uint32_t address) {
+  const bool wait = TakeWait();
+  if (!engine_) return;
+  const PlaybackEngine::Status status = engine_->Query();
+  if (!status.toc) return;
+  if (const auto to = ParseAddress(*status.toc, format_, address)) engine_->Seek(*to, wait);
+}
+
+void TMediaPlayer::PlayOrSeek(bool playing, std::int32_t address, bool wait) {
+  if (playing) {
+    engine_->Play(address);
+  } else {
+    engine_->Seek(address, wait);
+  }
+}
+
+void TMediaPlayer::Next() {
+  const bool wait = TakeWait();
+  if (!engine_) return;
+  const PlaybackEngine::Status status = engine_->Query();
+  if (!status.toc) return;
+  const TocTrack& current = status.toc->TrackAt(status.position);
+  const TocTrack* next = status.toc->NextAudioTrack(current.number);
+  // The last track starts again.
+  PlayOrSeek(status.mode == CdMode::Playing, (next != nullptr ? *next : current).start, wait);
+}
+
+void TMediaPlayer::Previous() {
+  const bool wait = TakeWait();
+  if (!engine_) return;
+  const PlaybackEngine::Status status = engine_->Query();
+  if (!status.toc) return;
+  const TocTrack& current = status.toc->TrackAt(status.position);
+  const TocTrack* target = &current;
+  // Within the first second of a track (its minute and second both 0), the track before.
+  if (status.position - current.start < kFramesPerSecond) {
+    if (const TocTrack* previous = status.toc->PreviousAudioTrack(current.number))
+      target = previous;
+  }
+  PlayOrSeek(status.mode == CdMode::Playing, target->start, wait);
+}
+
+}  // namespace tornello

@@ -1,0 +1,77 @@
+// The CD component, CDPlay: one drive or disc image opened exclusively, answering every
+// status query and transport command of the CD audio interface. The disc is read digitally
+// and played through the CD audio device.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/cd/audio_sink.h"
+#include "platform/cd_audio.h"
+#include "platform/clock.h"
+
+namespace tornello {
+
+class PlaybackEngine;
+
+using AudioSinkFactory = std::function<std::unique_ptr<AudioSink>()>;
+
+class TMediaPlayer final : public CdAudio {
+ public:
+  // disc: empty for the system's default drive, a device path such as /dev/sr0, or a disc
+  // image (.cue, .toc, .nrg). Nothing is opened until Open().
+  TMediaPlayer(std::string disc, Clock& clock);
+  // The same, with the sound going to the sink that makeSink gives at each Open (a null
+  // factory or sink plays on the clock).
+  TMediaPlayer(std::string disc, Clock& clock, AudioSinkFactory makeSink);
+  ~TMediaPlayer() override;
+  TMediaPlayer(const TMediaPlayer&) = delete;
+  TMediaPlayer& operator=(const TMediaPlayer&) = delete;
+
+  // Opens the drive or image; the time format is then TMSF. Throws std::runtime_error whose
+  // text names the device or file and what failed ("原因不明のｴﾗｰ" when nothing says).
+  // Opening an open component does nothing.
+  void Open();
+  // Stops the drive's thread and releases the drive; also done by the destructor.
+  void Close();
+  bool IsOpen() const { return engine_ != nullptr; }
+  TimeFormat GetTimeFormat() const { return format_; }
+  // Whether sound reaches an audio device, or the clock alone moves the position.
+  bool PlaysOnClock() const;
+
+  // Without a disc (or before Open) the mode is open or not ready and every figure is 0;
+  // commands then do nothing.
+  CdMode Mode() override;
+  // Formats other than the three known ones are refused.
+  void SetTimeFormat(TimeFormat format) override;
+  std::uint32_t Position() override;
+  std::uint32_t TrackPosition(int track) override;
+  std::uint32_t Length() override;
+  std::uint32_t TrackLength(int track) override;
+  int Tracks() override;
+
+  void Play() override;
+  void PlayFrom(std::uint32_t address) override;
+  void Stop() override;
+  void Rewind() override;
+  void Seek(std::uint32_t address) override;
+  // Both step in audio tracks: data tracks are passed over.
+  void Next() override;
+  void Previous() override;
+  void SetNoWait() override { noWait_ = true; }
+
+ private:
+  // Whether the transport command being sent waits: clears the one-shot no-wait setting.
+  bool TakeWait();
+  void PlayOrSeek(bool playing, std::int32_t address, bool wait);
+
+  std::string disc_;
+  Clock& clock_;
+  AudioSinkFactory makeSink_;
+  std::unique_ptr<PlaybackEngine> engine_;
+  TimeFormat format_ = TimeFormat::Tmsf;
+  bool noWait_ = false;
+};
+
+}  // namespace tornello

@@ -1,0 +1,45 @@
+#include "platform/cd/open_drive.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <stdexcept>
+
+#include "platform/cd/device_drive.h"
+#include "platform/cd/image_drive.h"
+
+namespace tornello {
+
+namespace {
+
+std::string LowerExtension(const std::filesystem::path& path) {
+  std::string extension = path.extension().string();
+  std::transform(extension.begin(), extension.end(), extension.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return extension;
+}
+
+bool IsDevice(const std::string& disc) {
+  struct stat info {};
+  if (stat(disc.c_str(), &info) == 0) return S_ISBLK(info.st_mode) || S_ISCHR(info.st_mode);
+  return disc.rfind("/dev/", 0) == 0;
+}
+
+}  // namespace
+
+std::unique_ptr<Drive> OpenDrive(const std::string& disc) {
+  if (disc.empty()) return OpenDefaultDevice();
+  if (IsDevice(disc)) return OpenDevice(disc);
+  const std::filesystem::path path(disc);
+  const std::string extension = LowerExtension(path);
+  if (extension == ".cue") return OpenCueSheet(path);
+  if (extension == ".toc" || extension == ".nrg") return OpenCdioImage(path);
+  std::error_code error;
+  if (!std::filesystem::exists(path, error))
+    throw std::runtime_error(disc + ": No such file or directory");
+  throw std::runtime_error(disc + ": not a CD drive or a disc image (.cue, .toc or .nrg)");
+}
+
+}  // namespace tornello
