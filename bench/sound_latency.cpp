@@ -7,8 +7,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cmath>
-#include <numbers>
 #include <random>
 #include <thread>
 #include <vector>
@@ -22,28 +20,10 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr int kClickFrames = 628;
-
-WaveData ClickWave() {
-  WaveData wave;
-  wave.channels = 1;
-  wave.samplesPerSecond = 22050;
-  for (int i = 0; i < kClickFrames; ++i) {
-    const double phase = 2 * std::numbers::pi * 1500.0 * i / 22050;
-    wave.samples.push_back(
-        static_cast<std::int16_t>(9000 * std::exp(-4.0 * i / kClickFrames) * std::cos(phase)));
-  }
-  return wave;
-}
-
 // Set up once, as the form does: hook, primary format, then the sounds.
 struct Program {
   TDXSound sound;
-  TDXWaveList list{sound, [] {
-                     std::vector<TDXWaveList::Entry> entries;
-                     entries.push_back({"Click", false, ClickWave()});
-                     return entries;
-                   }()};
+  TDXWaveList list{sound};
   Program() {
     sound.OnInitialize = [](TDXSound& sender) { sender.SetPrimaryFormat(WaveFormat{}); };
     sound.Initialize();
@@ -69,7 +49,7 @@ void BM_ClickPlayToOutput(benchmark::State& state) {
     return;
   }
   // A source of our own on the program's context, to read when its first sample is mixed.
-  const WaveData click = ClickWave();
+  const WaveData& click = program.list.FindSound("Click").Wave();
   std::vector<std::int16_t> stereo;
   for (std::int16_t s : click.samples) stereo.insert(stereo.end(), {s, s});
   ALuint name = 0;
