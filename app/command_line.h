@@ -1,4 +1,4 @@
-// The program's arguments: none, one CD device or disc image, --help or --version.
+// The program's arguments: an optional CD device or disc image, --window, --help, --version.
 #pragma once
 
 #include <optional>
@@ -11,6 +11,7 @@ struct CommandLine {
   enum class Action { Run, Help, Version, Usage } action = Action::Run;
   // Empty for the system's default drive.
   std::string disc;
+  bool windowed = false;
 };
 
 CommandLine ParseCommandLine(const std::vector<std::string>& args);

@@ -3,7 +3,39 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "app/main_form.h"
+#include "app/real_components.h"
 #include "app/version.h"
+
+namespace tornello {
+namespace {
+
+int Run(const CommandLine& line) {
+  // The player's random generator is seeded once, before anything else starts.
+  SeededRandom random = SeededRandom::FromTimeOfDay();
+  SteadyClock clock;
+  TApplication application(TMainForm::kCaption);
+  RealComponents components(application, clock, line.disc, line.windowed);
+  TMainForm form(
+      components, random, [&] { application.Terminate(); },
+      [&](const std::string& message) { application.ShowError(message); });
+  components.OnTimer = [&](int lag) { form.DXTimerTimer(lag); };
+  try {
+    form.Create();
+  } catch (const std::exception& e) {
+    application.ShowError(e.what());
+    return 1;
+  }
+  if (!application.VideoError().empty()) {
+    application.ShowError("cannot start the display: " + application.VideoError());
+    return 1;
+  }
+  application.Run(form, components.Display());
+  return 0;
+}
+
+}  // namespace
+}  // namespace tornello
 
 int main(int argc, char** argv) {
   using tornello::CommandLine;
@@ -22,6 +54,10 @@ int main(int argc, char** argv) {
     case CommandLine::Action::Run:
       break;
   }
-  std::cerr << "tornello: the turntable is not built yet\n";
-  return 1;
+  try {
+    return tornello::Run(line);
+  } catch (const std::exception& e) {
+    std::cerr << "tornello: " << e.what() << '\n';
+    return 1;
+  }
 }

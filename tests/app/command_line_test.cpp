@@ -11,6 +11,7 @@ struct Case {
   std::vector<std::string> args;
   Action action;
   std::string disc;
+  bool windowed = false;
 };
 
 TEST(CommandLine, ParsesEachForm) {
@@ -24,11 +25,18 @@ TEST(CommandLine, ParsesEachForm) {
       {{"--frobnicate"}, Action::Usage, ""},
       {{"a.cue", "b.cue"}, Action::Usage, ""},
       {{""}, Action::Usage, ""},
+      {{"--window"}, Action::Run, "", true},
+      {{"--window", "demo.cue"}, Action::Run, "demo.cue", true},
+      {{"demo.cue", "--window"}, Action::Run, "demo.cue", true},
+      {{"--window", "a.cue", "b.cue"}, Action::Usage, ""},
+      {{"demo.cue", "--version"}, Action::Version, ""},
   };
   for (const Case& c : cases) {
     const CommandLine line = ParseCommandLine(c.args);
     EXPECT_EQ(line.action, c.action) << testing::PrintToString(c.args);
+    if (line.action != Action::Run) continue;
     EXPECT_EQ(line.disc, c.disc) << testing::PrintToString(c.args);
+    EXPECT_EQ(line.windowed, c.windowed) << testing::PrintToString(c.args);
   }
 }
 

@@ -1,0 +1,68 @@
+#include "app/main_form.h"
+
+#include <stdexcept>
+
+#include "app/palette_ctl.h"
+
+namespace tornello {
+
+TMainForm::TMainForm(FormComponents& components, RandomGenerator& random,
+                     std::function<void()> terminate,
+                     std::function<void(const std::string&)> showError)
+    : components_(components),
+      terminate_(std::move(terminate)),
+      showError_(std::move(showError)),
+      turntable_(components.DXDraw(), components.ImageList(), components.WaveList(),
+                 components.CDPlay(), random, [this] { CloseRequested(); }) {}
+
+void TMainForm::Create() {
+  components_.OpenCd();
+  components_.StartTimer();
+  components_.InitializeSound([this] { DXSoundInitialize(); });
+  try {
+    FormCreate();
+  } catch (const std::exception& e) {
+    showError_(e.what());
+  }
+}
+
+void TMainForm::FormCreate() {
+  // The form's own window covers nothing: all the user sees comes from the display.
+  clientWidth_ = 0;
+  clientHeight_ = 0;
+  const ColorTable table = components_.BuildColorTable();
+  components_.DXDraw().SetColorTables(table);
+  components_.DXDraw().ApplyColorTable();
+}
+
+void TMainForm::DXSoundInitialize() { components_.SetSoundFormat(kPrimaryFormat); }
+
+void TMainForm::Shown() { components_.DXDraw().Initialize(); }
+
+void TMainForm::FormKeyDown(int key) {
+  if (key == kKeyEscape) CloseRequested();
+  if (key == kKeyF12) {
+    SavePaletteFile(components_.DXDraw().CurrentColorTable(), kPaletteFileName);
+  }
+}
+
+void TMainForm::FormClose() {
+  CdAudio& cd = components_.CDPlay();
+  if (cd.Mode() == CdMode::Playing) cd.Stop();
+  components_.WaveList().FindSound("Trace").Stop();
+}
+
+void TMainForm::CloseRequested() {
+  if (closed_) return;
+  closed_ = true;
+  // The loop ends even when stopping the drive or the noise fails.
+  try {
+    FormClose();
+  } catch (...) {
+    terminate_();
+    throw;
+  }
+  terminate_();
+}
+
+}  // namespace tornello

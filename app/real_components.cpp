@@ -1,0 +1,58 @@
+#include "app/real_components.h"
+
+#include "app/main_form.h"
+
+namespace tornello {
+
+RealComponents::RealComponents(TApplication& application, Clock& clock, const std::string& disc,
+                               bool windowed)
+    : application_(application),
+      imageList_(TDXImageList::FromEmbeddedAssets()),
+      draw_(
+          TMainForm::kCaption,
+          DisplayEvents{[this] { imageList_.DisplayInitialized(); },
+                        [this](const ColorTable& palette) { imageList_.DisplayRestored(palette); },
+                        [this] { imageList_.DisplayFinalized(); }},
+          windowed),
+      cd_(disc, clock),
+      timer_(clock, kFrameIntervalMs),
+      housekeeping_(clock, kHousekeepingIntervalMs),
+      waveList_(sound_) {}
+
+RealComponents::~RealComponents() {
+  cd_.Close();
+  sound_.Finalize();
+}
+
+void RealComponents::StartTimer() {
+  application_.AddTimer(timer_, [this](int lag) {
+    if (OnTimer) OnTimer(lag);
+  });
+  // The copies of finished sounds go whether or not the program has the focus.
+  housekeeping_.SetActive(true);
+  application_.AddTimer(housekeeping_, [this](int) { waveList_.Housekeep(); });
+}
+
+void RealComponents::InitializeSound(const std::function<void()>& onInitialize) {
+  sound_.OnInitialize = [onInitialize](TDXSound&) { onInitialize(); };
+  sound_.Initialize();
+}
+
+void RealComponents::SetSoundFormat(const PcmFormat& format) {
+  const int blockAlign = format.channels * format.bitsPerSample / 8;
+  sound_.SetPrimaryFormat(WaveFormat{1, format.channels, format.samplesPerSecond,
+                                     blockAlign * format.samplesPerSecond, blockAlign,
+                                     format.bitsPerSample});
+}
+
+ColorTable RealComponents::BuildColorTable() {
+  imageList_.BuildColorTable();
+  return imageList_.ColorTable();
+}
+
+void RealComponents::SetActive(bool active) {
+  timer_.SetActive(active);
+  sound_.SetFocused(active);
+}
+
+}  // namespace tornello

@@ -1,0 +1,58 @@
+// The main form's six components on the real devices: SDL's display, the embedded pictures, the
+// frame timer, OpenAL's sound device with the embedded sounds, and the CD drive or disc image.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "app/form_components.h"
+#include "media/picture_catalogue.h"
+#include "media/sound_catalogue.h"
+#include "platform/cd/media_player.h"
+#include "platform/clock.h"
+#include "platform/frame_timer.h"
+#include "platform/sound/dx_sound.h"
+#include "platform/video/application.h"
+#include "platform/video/display.h"
+
+namespace tornello {
+
+class RealComponents final : public FormComponents {
+ public:
+  // disc: empty for the system's default drive, a device path or a disc image.
+  RealComponents(TApplication& application, Clock& clock, const std::string& disc, bool windowed);
+  ~RealComponents() override;
+
+  // The frame timer's handler, with its lag count.
+  std::function<void(int)> OnTimer;
+
+  TDXDraw& Display() { return draw_; }
+
+  DisplayComponent& DXDraw() override { return draw_; }
+  CdAudio& CDPlay() override { return cd_; }
+  PictureList& ImageList() override { return imageList_; }
+  SoundList& WaveList() override { return waveList_; }
+
+  void OpenCd() override { cd_.Open(); }
+  void StartTimer() override;
+  void InitializeSound(const std::function<void()>& onInitialize) override;
+  void SetSoundFormat(const PcmFormat& format) override;
+  ColorTable BuildColorTable() override;
+  void SetActive(bool active) override;
+
+ private:
+  static constexpr int kFrameIntervalMs = 100;
+  static constexpr int kHousekeepingIntervalMs = 500;
+
+  TApplication& application_;
+  // The pictures outlive the display, which tells them when it shuts down.
+  TDXImageList imageList_;
+  TDXDraw draw_;
+  TMediaPlayer cd_;
+  TDXTimer timer_;
+  TDXTimer housekeeping_;
+  TDXSound sound_;
+  TDXWaveList waveList_;
+};
+
+}  // namespace tornello

@@ -1,0 +1,121 @@
+#include "media/picture_catalogue.h"
+
+#include <stdexcept>
+
+#include "assets/embedded_assets.h"
+#include "platform/picture_file.h"
+
+namespace tornello {
+namespace {
+
+// Names are ASCII; folding only A..Z keeps the lookup independent of the locale.
+std::string Lowered(std::string_view name) {
+  std::string lowered(name);
+  for (char& ch : lowered) {
+    if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
+  }
+  return lowered;
+}
+
+TPictureCollectionItem Setting(const char* name, int patternWidth, int patternHeight,
+                               bool transparent, RgbQuad key, bool systemMemory) {
+  TPictureCollectionItem item;
+  item.Name = name;
+  item.PatternWidth = patternWidth;
+  item.PatternHeight = patternHeight;
+  item.Transparent = transparent;
+  item.TransparentColor = key;
+  item.SystemMemory = systemMemory;
+  return item;
+}
+
+}  // namespace
+
+std::vector<TPictureCollectionItem> CatalogueSettings() {
+  constexpr RgbQuad kFuchsia = Rgb(255, 0, 255);
+  constexpr RgbQuad kAqua = Rgb(0, 255, 255);
+  constexpr RgbQuad kBlack = Rgb(0, 0, 0);
+  // The order decides which colours reach the colour table first.
+  return {
+      Setting("NumberL", 24, 16, true, kFuchsia, false),
+      Setting("NumberS", 16, 8, true, kFuchsia, false),
+      Setting("Base", 0, 0, false, kBlack, false),
+      Setting("Arm", 0, 0, true, kAqua, true),
+      Setting("LP2", 0, 0, true, kAqua, false),
+      Setting("LP3", 0, 0, true, kAqua, false),
+      Setting("CloseBox", 0, 0, false, kBlack, false),
+      Setting("LED Disk", 0, 0, false, kBlack, false),
+      Setting("LED Total", 0, 0, true, kBlack, false),
+      Setting("LED Remain", 0, 0, true, kBlack, false),
+      Setting("LED NBar", 0, 0, true, kBlack, false),
+      Setting("LED Jumping", 0, 0, true, kBlack, false),
+      Setting("DownButton", 11, 29, false, kBlack, false),
+      Setting("LPLabel0", 0, 0, true, kAqua, true),
+      Setting("LPLabel1", 0, 0, true, kAqua, true),
+  };
+}
+
+std::string PictureFileName(std::string_view name) {
+  std::string file(name);
+  for (char& ch : file) {
+    if (ch == ' ') ch = '_';
+  }
+  return file + ".bmp";
+}
+
+TDXImageList::TDXImageList(std::vector<TPictureCollectionItem> items) : items_(std::move(items)) {
+  for (std::size_t i = 0; i < items_.size(); ++i) {
+    items_[i].CheckPicture();
+    if (!byLowerName_.emplace(Lowered(items_[i].Name), i).second) {
+      throw std::runtime_error("two pictures are named \"" + items_[i].Name + "\"");
+    }
+  }
+}
+
+TDXImageList TDXImageList::FromEmbeddedAssets() {
+  std::vector<TPictureCollectionItem> items = CatalogueSettings();
+  for (TPictureCollectionItem& item : items) {
+    const std::string file = PictureFileName(item.Name);
+    try {
+      item.Picture = DecodeBmp(EmbeddedFile(file));
+    } catch (const std::runtime_error& error) {
+      throw std::runtime_error("picture \"" + item.Name + "\" (" + file + "): " + error.what());
+    }
+  }
+  return TDXImageList(std::move(items));
+}
+
+TPictureCollectionItem& TDXImageList::FindPicture(std::string_view name) {
+  const auto found = byLowerName_.find(Lowered(name));
+  if (found == byLowerName_.end()) {
+    throw std::runtime_error("no picture named \"" + std::string(name) + "\"");
+  }
+  return items_[found->second];
+}
+
+void TDXImageList::BuildColorTable() {
+  ColorTableBuilder builder;
+  for (const TPictureCollectionItem& item : items_) {
+    if (!item.HasBitmap()) continue;
+    builder.AddPicture(item.Picture);
+    if (builder.Full()) break;
+  }
+  colorTable_ = builder.Table();
+}
+
+void TDXImageList::DisplayInitialized() {
+  for (TPictureCollectionItem& item : items_) item.MarkInitialized();
+}
+
+void TDXImageList::DisplayRestored(const tornello::ColorTable& displayPalette) {
+  // Everything goes first, so that a failure part-way leaves the rest empty, not stale.
+  for (TPictureCollectionItem& item : items_) item.Discard();
+  NearestColorMatcher matcher(displayPalette);
+  for (TPictureCollectionItem& item : items_) item.Load(matcher);
+}
+
+void TDXImageList::DisplayFinalized() {
+  for (TPictureCollectionItem& item : items_) item.Release();
+}
+
+}  // namespace tornello

@@ -1,0 +1,75 @@
+// One picture of the catalogue: its fixed settings, and the copy converted to the display palette
+// that it holds while the display is set up. Positions are destination pixels, pattern indices
+// count from 0, angles are 1/256 of a turn.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "media/picture_catalogue_colors.h"
+#include "media/picture_catalogue_patterns.h"
+#include "media/pictures.h"
+#include "platform/color_table.h"
+#include "platform/indexed_surface.h"
+#include "platform/picture_file.h"
+
+namespace tornello {
+
+class TPictureCollectionItem : public tornello::Picture {
+ public:
+  // Settings, fixed for the program's run.
+  std::string Name;
+  // Pattern size in pixels; 0 or less stands for the picture's own size.
+  std::int32_t PatternHeight = 0;
+  std::int32_t PatternWidth = 0;
+  // The picture as stored; an empty one (no pixels) stays empty when loaded and draws nothing.
+  IndexedBitmap Picture;
+  // Where the loaded copy should live; every copy lives in main memory here.
+  bool SystemMemory = false;
+  // Both draws leave out the pixels of the key colour.
+  bool Transparent = true;
+  RgbQuad TransparentColor = Rgb(0, 0, 0);
+  // Gaps between neighbouring patterns, in pixels.
+  std::int32_t SkipWidth = 0;
+  std::int32_t SkipHeight = 0;
+
+  // Nothing happens unless the item is initialised and patternIndex is one of its patterns.
+  void DrawPattern(IndexedSurface& dest, int x, int y, int patternIndex) override;
+  void DrawRotated(IndexedSurface& dest, int x, int y, int width, int height, int patternIndex,
+                   double centerX, double centerY, int angle) override;
+
+  bool HasBitmap() const { return Picture.width > 0 && Picture.height > 0; }
+  // Throws std::runtime_error naming the picture when its pixel count does not match its size.
+  void CheckPicture() const;
+
+  // Loaded state.
+  bool Initialized() const { return initialized_; }
+  // One display-palette index per pixel; 0 x 0 while nothing is loaded.
+  const IndexedSurface& LoadedCopy() const { return loaded_; }
+  const std::vector<PatternRect>& Patterns() const { return patterns_; }
+  int PatternCount() const { return static_cast<int>(patterns_.size()); }
+  // The display-palette index nearest to TransparentColor.
+  std::uint8_t KeyIndex() const { return keyIndex_; }
+
+  // The display's events.
+  void MarkInitialized() { initialized_ = true; }
+  // Drops the loaded copy and the patterns; the item stays initialised.
+  void Discard();
+  // Discards, then converts the picture through the display palette that matcher holds.
+  void Load(NearestColorMatcher& matcher);
+  // Discards and is no longer initialised.
+  void Release();
+
+ private:
+  std::optional<std::uint8_t> DrawKey() const;
+  const PatternRect* FindPattern(int patternIndex) const;
+
+  IndexedSurface loaded_{0, 0};
+  std::vector<PatternRect> patterns_;
+  std::uint8_t keyIndex_ = 0;
+  bool initialized_ = false;
+};
+
+}  // namespace tornello

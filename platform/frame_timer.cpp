@@ -1,0 +1,28 @@
+#include "platform/frame_timer.h"
+
+#include <algorithm>
+
+namespace tornello {
+
+TDXTimer::TDXTimer(const Clock& clock, int intervalMs) : clock_(clock), interval_(intervalMs) {}
+
+void TDXTimer::SetActive(bool active) {
+  if (active && !active_) lastTickMs_ = clock_.NowMs();
+  active_ = active;
+}
+
+std::optional<int> TDXTimer::Poll() {
+  if (!active_) return std::nullopt;
+  const std::int64_t now = clock_.NowMs();
+  const std::int64_t elapsed = now - lastTickMs_;
+  if (elapsed < interval_) return std::nullopt;
+  lastTickMs_ = now;
+  return static_cast<int>(std::min<std::int64_t>(elapsed / interval_, INT32_MAX));
+}
+
+std::optional<std::int64_t> TDXTimer::MsUntilDue() const {
+  if (!active_) return std::nullopt;
+  return std::max<std::int64_t>(0, lastTickMs_ + interval_ - clock_.NowMs());
+}
+
+}  // namespace tornello

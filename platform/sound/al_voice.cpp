@@ -1,0 +1,147 @@
+#include "platform/sound/al_voice.h"
+
+#define AL_ALEXT_PROTOTYPES
+#include <AL/alext.h>
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace tornello {
+namespace {
+
+[[noreturn]] void Refused(const std::string& what, ALenum error) {
+  const char* reason = alGetString(error);
+  throw std::runtime_error("sound device: cannot " + what + " (" +
+                           (reason != nullptr ? reason : "unknown OpenAL error") + ")");
+}
+
+float GainOf(int hundredthsOfDb) {
+  if (hundredthsOfDb <= -10000) return 0.0f;
+  if (hundredthsOfDb >= 0) return 1.0f;
+  return static_cast<float>(std::pow(10.0, hundredthsOfDb / 2000.0));
+}
+
+// OpenAL Soft pans a centred one-channel source about 4.5 dB down on each side; a sound at pan
+// 0 is heard at its full level on both, so one channel is laid out as two equal ones.
+std::vector<std::int16_t> StereoSamples(const WaveData& wave) {
+  if (wave.channels == 2) return wave.samples;
+  std::vector<std::int16_t> stereo;
+  stereo.reserve(wave.samples.size() * 2);
+  for (std::int16_t sample : wave.samples) stereo.insert(stereo.end(), {sample, sample});
+  return stereo;
+}
+
+// The resamplers come in order of quality. The best one keeps what a 44.1 kHz sound holds above
+// half the output's rate from folding back into the audible band.
+ALint BestResampler() {
+  if (alIsExtensionPresent("AL_SOFT_source_resampler") != AL_TRUE) return -1;
+  return alGetInteger(AL_NUM_RESAMPLERS_SOFT) - 1;
+}
+
+AlSource NewSource(const AlBuffer& buffer, int volume) {
+  alGetError();
+  ALuint name = 0;
+  alGenSources(1, &name);
+  if (const ALenum error = alGetError(); error != AL_NO_ERROR) Refused("make a voice", error);
+  AlSource source(name);
+  alSourcei(name, AL_BUFFER, static_cast<ALint>(buffer.Get()));
+  // Straight to the output channels at the listener: no panning, no distance.
+  alSourcei(name, AL_DIRECT_CHANNELS_SOFT, AL_TRUE);
+  alSourcei(name, AL_SOURCE_RELATIVE, AL_TRUE);
+  alSourcef(name, AL_ROLLOFF_FACTOR, 0.0f);
+  // Frequency 0: the wave's own rate.
+  alSourcef(name, AL_PITCH, 1.0f);
+  alSourcef(name, AL_GAIN, GainOf(volume));
+  if (const ALint resampler = BestResampler(); resampler >= 0) {
+    alSourcei(name, AL_SOURCE_RESAMPLER_SOFT, resampler);
+  }
+  if (const ALenum error = alGetError(); error != AL_NO_ERROR) Refused("set up a voice", error);
+  return source;
+}
+
+}  // namespace
+
+AlVoice::AlVoice(std::shared_ptr<AlOutput> output, std::shared_ptr<AlBuffer> buffer,
+                 AlSource source, int volume)
+    : output_(std::move(output)),
+      buffer_(std::move(buffer)),
+      source_(std::move(source)),
+      volume_(volume) {}
+
+AlVoice::~AlVoice() { output_->MakeCurrent(); }
+
+std::unique_ptr<AlVoice> AlVoice::Create(std::shared_ptr<AlOutput> output, const WaveData& wave) {
+  if (wave.channels != 1 && wave.channels != 2) {
+    throw std::runtime_error("sound device: " + std::to_string(wave.channels) +
+                             " channels cannot be played");
+  }
+  output->MakeCurrent();
+  alGetError();
+  ALuint name = 0;
+  alGenBuffers(1, &name);
+  if (const ALenum error = alGetError(); error != AL_NO_ERROR) Refused("make a buffer", error);
+  auto buffer = std::make_shared<AlBuffer>(name);
+  const std::vector<std::int16_t> samples = StereoSamples(wave);
+  alBufferData(name, AL_FORMAT_STEREO16, samples.data(),
+               static_cast<ALsizei>(samples.size() * sizeof(std::int16_t)), wave.samplesPerSecond);
+  if (const ALenum error = alGetError(); error != AL_NO_ERROR) Refused("load the samples", error);
+  AlSource source = NewSource(*buffer, 0);
+  return std::unique_ptr<AlVoice>(
+      new AlVoice(std::move(output), std::move(buffer), std::move(source), 0));
+}
+
+VoiceResult AlVoice::Outcome() const {
+  if (!output_->Connected()) return VoiceResult::Lost;
+  return alGetError() == AL_NO_ERROR ? VoiceResult::Done : VoiceResult::Failed;
+}
+
+VoiceResult AlVoice::Play(bool looping) {
+  if (!output_->Connected()) return VoiceResult::Lost;
+  output_->MakeCurrent();
+  alGetError();
+  ALint state = AL_INITIAL;
+  alGetSourcei(source_.Get(), AL_SOURCE_STATE, &state);
+  alSourcei(source_.Get(), AL_LOOPING, looping ? AL_TRUE : AL_FALSE);
+  // Playing a source that plays would start it again from its first sample.
+  if (state != AL_PLAYING) alSourcePlay(source_.Get());
+  return Outcome();
+}
+
+VoiceResult AlVoice::Pause() {
+  if (!output_->Connected()) return VoiceResult::Lost;
+  output_->MakeCurrent();
+  alGetError();
+  alSourcePause(source_.Get());
+  return Outcome();
+}
+
+VoiceResult AlVoice::SetVolume(int hundredthsOfDb) {
+  if (!output_->Connected()) return VoiceResult::Lost;
+  const int volume = std::clamp(hundredthsOfDb, -10000, 0);
+  output_->MakeCurrent();
+  alGetError();
+  alSourcef(source_.Get(), AL_GAIN, GainOf(volume));
+  const VoiceResult result = Outcome();
+  if (result == VoiceResult::Done) volume_ = volume;
+  return result;
+}
+
+bool AlVoice::IsPlaying() const {
+  output_->MakeCurrent();
+  ALint state = AL_STOPPED;
+  alGetSourcei(source_.Get(), AL_SOURCE_STATE, &state);
+  return state == AL_PLAYING;
+}
+
+bool AlVoice::IsLost() const { return !output_->Connected(); }
+
+std::unique_ptr<SoundVoice> AlVoice::Duplicate() const {
+  output_->MakeCurrent();
+  AlSource source = NewSource(*buffer_, volume_);
+  return std::unique_ptr<AlVoice>(new AlVoice(output_, buffer_, std::move(source), volume_));
+}
+
+}  // namespace tornello

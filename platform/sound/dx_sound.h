@@ -1,0 +1,65 @@
+// The effects sound device on OpenAL Soft: the system's default output, or a loopback output
+// that tests render by hand, mixing in the primary format that the form asks for.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "platform/sound/al_output.h"
+#include "platform/sound/wave_format.h"
+#include "platform/sound_device.h"
+
+namespace tornello {
+
+class TDXSound final : public SoundDevice {
+ public:
+  explicit TDXSound(SoundOutput output = SoundOutput::DefaultDevice);
+  ~TDXSound() override;
+  TDXSound(const TDXSound&) = delete;
+  TDXSound& operator=(const TDXSound&) = delete;
+
+  // The form's hook. Initialize calls it once the device is open and the listeners have heard
+  // Initialize, and before the output is made, so the format it sets is the output's.
+  std::function<void(TDXSound& sender)> OnInitialize;
+  // Takes effect when the output is made: in Initialize, or when a lost output is reopened. A
+  // format that is not 1 or 2 channels of 8- or 16-bit PCM with matching sizes, or that the
+  // device refuses, leaves the device its own.
+  void SetPrimaryFormat(const WaveFormat& format);
+
+  // Opens the device, tells the listeners, calls OnInitialize, makes the output and has the
+  // listeners load their sounds. Every failure is swallowed: the device then stays silent.
+  // The default device must be the process's first use of OpenAL (see LowLatencyMixing).
+  void Initialize();
+  // Has the listeners release everything, then closes the output.
+  void Finalize();
+
+  // The format the output mixes at; none while there is no output.
+  std::optional<WaveFormat> OutputFormat() const;
+  // Loopback output at 16 bits only: mixes the next frames into interleaved samples of
+  // OutputFormat. False when there is nothing to mix from.
+  bool Render(std::span<std::int16_t> interleaved);
+
+  bool Initialized() const override { return initialized_; }
+  std::unique_ptr<SoundVoice> CreateVoice(const WaveData& wave) override;
+  void Restore() override;
+  void SetFocused(bool focused) override;
+  void AddListener(SoundDeviceListener& listener) override;
+  void RemoveListener(SoundDeviceListener& listener) override;
+
+ private:
+  bool HasOutput() const;
+  void Tell(void (SoundDeviceListener::*event)());
+
+  SoundOutput kind_;
+  std::optional<WaveFormat> primaryFormat_;
+  std::shared_ptr<AlOutput> output_;
+  bool initialized_ = false;
+  bool focused_ = true;
+  std::vector<SoundDeviceListener*> listeners_;
+};
+
+}  // namespace tornello

@@ -1,0 +1,117 @@
+#include "platform/video/application.h"
+
+#include <algorithm>
+#include <iostream>
+
+namespace tornello {
+
+namespace {
+
+int VirtualKey(SDL_Keycode key) {
+  switch (key) {
+    case SDLK_ESCAPE:
+      return kKeyEscape;
+    case SDLK_F12:
+      return kKeyF12;
+    default:
+      return kOtherKey;
+  }
+}
+
+// An idle loop still wakes now and then for the window system's sake.
+constexpr int kLongestWaitMs = 500;
+
+}  // namespace
+
+TApplication::TApplication(std::string title) : title_(std::move(title)) {
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) videoError_ = SDL_GetError();
+}
+
+TApplication::~TApplication() { SDL_Quit(); }
+
+void TApplication::AddTimer(TDXTimer& timer, std::function<void(int)> handler) {
+  timers_.push_back({&timer, std::move(handler)});
+}
+
+void TApplication::ShowError(const std::string& message) const {
+  std::cerr << "tornello: " << message << std::endl;
+  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title_.c_str(), message.c_str(), nullptr);
+}
+
+template <typename F>
+void TApplication::Guarded(F&& handler) {
+  try {
+    handler();
+  } catch (const std::exception& e) {
+    ShowError(e.what());
+  }
+}
+
+int TApplication::WaitTimeoutMs() const {
+  std::int64_t wait = kLongestWaitMs;
+  for (const Timer& t : timers_) {
+    if (auto due = t.timer->MsUntilDue()) wait = std::min(wait, *due);
+  }
+  return static_cast<int>(wait);
+}
+
+void TApplication::RunDueTimers() {
+  for (const Timer& t : timers_) {
+    if (auto lag = t.timer->Poll()) Guarded([&] { t.handler(*lag); });
+  }
+}
+
+void TApplication::Dispatch(const SDL_Event& event, FormEvents& form, TDXDraw& display) {
+  switch (event.type) {
+    case SDL_QUIT:
+      Guarded([&] { form.CloseRequested(); });
+      break;
+    case SDL_KEYDOWN:
+      Guarded([&] { form.KeyDown(VirtualKey(event.key.keysym.sym)); });
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+      if (auto p = display.WindowToFrame(event.button.x, event.button.y)) {
+        Guarded([&] { form.MouseDown(p->x, p->y); });
+      }
+      break;
+    case SDL_MOUSEBUTTONUP:
+      Guarded([&] { form.MouseUp(); });
+      break;
+    case SDL_WINDOWEVENT:
+      if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+        Guarded([&] { form.ActiveChanged(true); });
+      } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+        Guarded([&] { form.ActiveChanged(false); });
+      } else if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
+        Guarded([&] { form.CloseRequested(); });
+      }
+      break;
+    case SDL_RENDER_TARGETS_RESET:
+      display.MarkLost(false);
+      break;
+    case SDL_RENDER_DEVICE_RESET:
+      display.MarkLost(true);
+      break;
+    default:
+      break;
+  }
+}
+
+void TApplication::Run(FormEvents& form, TDXDraw& display) {
+  terminated_ = false;
+  Guarded([&] { form.Shown(); });
+  if (display.Window() != nullptr &&
+      (SDL_GetWindowFlags(display.Window()) & SDL_WINDOW_INPUT_FOCUS) != 0) {
+    Guarded([&] { form.ActiveChanged(true); });
+  }
+  while (!terminated_) {
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, WaitTimeoutMs()) != 0) {
+      Dispatch(event, form, display);
+      while (!terminated_ && SDL_PollEvent(&event) != 0) Dispatch(event, form, display);
+    }
+    if (!terminated_) RunDueTimers();
+  }
+}
+
+}  // namespace tornello

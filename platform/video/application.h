@@ -1,0 +1,73 @@
+// The application object: SDL start-up, the message loop that waits for events until the next
+// timer is due, dispatch to the form's handlers, and error boxes captioned with the title.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/frame_timer.h"
+#include "platform/video/display.h"
+
+namespace tornello {
+
+// Virtual-key codes the form's key handler sees; any other key arrives as kOtherKey.
+constexpr int kKeyEscape = 27;
+constexpr int kKeyF12 = 123;
+constexpr int kOtherKey = 0;
+
+class FormEvents {
+ public:
+  virtual ~FormEvents() = default;
+  // The form's first showing.
+  virtual void Shown() = 0;
+  virtual void KeyDown(int virtualKey) = 0;
+  // Any mouse button, in frame pixels; presses outside the frame never arrive.
+  virtual void MouseDown(int x, int y) = 0;
+  virtual void MouseUp() = 0;
+  virtual void ActiveChanged(bool active) = 0;
+  // Esc, the close box and the window manager's close command all end here.
+  virtual void CloseRequested() = 0;
+};
+
+class TApplication {
+ public:
+  // Starts SDL's video and events; VideoError() tells when that failed.
+  explicit TApplication(std::string title);
+  ~TApplication();
+  TApplication(const TApplication&) = delete;
+  TApplication& operator=(const TApplication&) = delete;
+
+  const std::string& Title() const { return title_; }
+  const std::string& VideoError() const { return videoError_; }
+
+  // A timer whose handler runs on this thread whenever it is due, with its lag count.
+  void AddTimer(TDXTimer& timer, std::function<void(int)> handler);
+
+  // Runs until Terminate(); every handler's exception is shown and the loop goes on.
+  void Run(FormEvents& form, TDXDraw& display);
+  // Ends the loop: no handler runs after the one that called it.
+  void Terminate() { terminated_ = true; }
+
+  // The error box, captioned with the title, and the same line on standard error.
+  void ShowError(const std::string& message) const;
+
+ private:
+  struct Timer {
+    TDXTimer* timer;
+    std::function<void(int)> handler;
+  };
+
+  void Dispatch(const SDL_Event& event, FormEvents& form, TDXDraw& display);
+  void RunDueTimers();
+  int WaitTimeoutMs() const;
+  template <typename F>
+  void Guarded(F&& handler);
+
+  std::string title_;
+  std::string videoError_;
+  std::vector<Timer> timers_;
+  bool terminated_ = false;
+};
+
+}  // namespace tornello

@@ -1,0 +1,65 @@
+#include "platform/video/text_canvas.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <string>
+
+#include "assets/embedded_assets.h"
+
+namespace tornello {
+
+namespace {
+
+constexpr int kPointSize = 8;
+constexpr int kDotsPerInch = 96;
+
+}  // namespace
+
+TextCanvas::TextCanvas() {
+  if (TTF_Init() != 0)
+    throw std::runtime_error(std::string("cannot start SDL_ttf: ") + TTF_GetError());
+  const auto font = EmbeddedFile("DejaVuSans.ttf");
+  SDL_RWops* rw = SDL_RWFromConstMem(font.data(), static_cast<int>(font.size()));
+  font_.reset(TTF_OpenFontDPIRW(rw, 1, kPointSize, kDotsPerInch, kDotsPerInch));
+  if (!font_) {
+    TTF_Quit();
+    throw std::runtime_error(std::string("cannot open the text font: ") + TTF_GetError());
+  }
+}
+
+TextCanvas::~TextCanvas() {
+  rendered_.clear();
+  font_.reset();
+  TTF_Quit();
+}
+
+const SDL_Surface& TextCanvas::Rendered(std::string_view text) {
+  std::string key(text);
+  auto it = rendered_.find(key);
+  if (it == rendered_.end()) {
+    SdlSurface surface(
+        TTF_RenderUTF8_Solid(font_.get(), key.c_str(), SDL_Color{255, 255, 255, 255}));
+    if (!surface) throw std::runtime_error(std::string("cannot render text: ") + TTF_GetError());
+    it = rendered_.emplace(std::move(key), std::move(surface)).first;
+  }
+  return *it->second;
+}
+
+void TextCanvas::TextOut(IndexedSurface& surface, int x, int y, std::string_view text) {
+  if (text.empty()) return;
+  const SDL_Surface& glyphs = Rendered(text);
+  // A solid rendering is 8-bit: index 0 is the background, anything else the text colour.
+  const int x0 = std::max(0, x);
+  const int y0 = std::max(0, y);
+  const int x1 = std::min(surface.Width(), x + glyphs.w);
+  const int y1 = std::min(surface.Height(), y + glyphs.h);
+  for (int row = y0; row < y1; ++row) {
+    const auto* source = static_cast<const std::uint8_t*>(glyphs.pixels) + (row - y) * glyphs.pitch;
+    std::uint8_t* dest = surface.Row(row);
+    for (int col = x0; col < x1; ++col) {
+      dest[col] = source[col - x] != 0 ? kTextIndex : kBoxIndex;
+    }
+  }
+}
+
+}  // namespace tornello

@@ -1,0 +1,36 @@
+// Text on the 8-bit back surface: the embedded DejaVu Sans at 8 pt and 96 dpi (11 pixels),
+// unsmoothed, white (palette index 255) on an opaque black box (index 0).
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "platform/handles/sdl_handles.h"
+#include "platform/indexed_surface.h"
+
+namespace tornello {
+
+class TextCanvas {
+ public:
+  static constexpr std::uint8_t kTextIndex = 255;
+  static constexpr std::uint8_t kBoxIndex = 0;
+
+  // Throws std::runtime_error when the font cannot be opened.
+  TextCanvas();
+  ~TextCanvas();
+  TextCanvas(const TextCanvas&) = delete;
+  TextCanvas& operator=(const TextCanvas&) = delete;
+
+  // Top-left corner of the text's box at (x, y); the parts off the surface are cut away.
+  void TextOut(IndexedSurface& surface, int x, int y, std::string_view text);
+
+ private:
+  const SDL_Surface& Rendered(std::string_view text);
+
+  TtfFont font_;
+  // The frame repeats the same lines every tick; render each once.
+  std::unordered_map<std::string, SdlSurface> rendered_;
+};
+
+}  // namespace tornello

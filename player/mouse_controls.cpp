@@ -1,0 +1,107 @@
+// The mouse controls: the buttons painted on the base picture, found by fixed regions.
+#include <algorithm>
+
+#include "player/turntable.h"
+
+namespace tornello {
+namespace {
+
+// Relative to the base picture's top-left corner at (16, 20); bounds inclusive.
+struct Region {
+  int left, right, top, bottom;
+  ButtonCode button;
+};
+
+// In the order they are tested; they do not overlap.
+constexpr Region kRegions[] = {
+    {526, 556, 402, 432, kStartStopButton},     {452, 482, 402, 432, kNextTrackButton},
+    {415, 445, 402, 432, kPreviousTrackButton}, {18, 29, 10, 39, kTimeModeButton},
+    {18, 29, 303, 331, kNoiseUpButton},         {18, 29, 332, 360, kNoiseDownButton},
+    {18, 29, 372, 401, kJumpingButton},
+};
+
+constexpr int kBaseLeft = 16;
+constexpr int kBaseTop = 20;
+
+ButtonCode ButtonAt(int bx, int by) {
+  for (const Region& region : kRegions) {
+    if (bx >= region.left && bx <= region.right && by >= region.top && by <= region.bottom) {
+      return region.button;
+    }
+  }
+  return kNoButton;
+}
+
+// Hundredths of a decibel for a noise level: 30 per per cent below full, silent at 0.
+int NoiseLevelVolume(int NoiseVolume) {
+  return NoiseVolume == 0 ? -10000 : (NoiseVolume - 100) * 30;
+}
+
+}  // namespace
+
+void Turntable::DXDrawMouseDown(int X, int Y) {
+  if (X >= 623 && Y <= 15) {
+    // Heard to its end: the program is gone right after.
+    sounds_.FindSound("Click").Play(true);
+    requestClose_();
+    return;
+  }
+  const ButtonCode button = ButtonAt(X - kBaseLeft, Y - kBaseTop);
+  if (button == kNoButton) return;
+  sounds_.FindSound("Click").Play(false);
+  switch (button) {
+    case kStartStopButton:
+      if (!state_.Playing) {
+        state_.Playing = true;
+        state_.ArmTime = 0;
+        state_.CueCount = 0;
+      } else {
+        sounds_.FindSound("Trace").Stop();
+        cd_.Stop();
+        cd_.Rewind();
+        state_.Playing = false;
+      }
+      break;
+    case kNextTrackButton:
+      cd_.SetTimeFormat(TimeFormat::Tmsf);
+      cd_.Next();
+      break;
+    case kPreviousTrackButton:
+      cd_.SetTimeFormat(TimeFormat::Tmsf);
+      cd_.Previous();
+      break;
+    case kTimeModeButton:
+      // Elapsed in track, remaining in track, elapsed on disc, remaining on disc, and round.
+      if (!state_.RemainMode) {
+        state_.RemainMode = true;
+      } else {
+        state_.RemainMode = false;
+        state_.TotalMode = !state_.TotalMode;
+      }
+      break;
+    case kNoiseUpButton:
+      state_.NoiseVolume = std::min(state_.NoiseVolume + 10, 100);
+      break;
+    case kNoiseDownButton:
+      state_.NoiseVolume = std::max(state_.NoiseVolume - 10, 0);
+      break;
+    case kJumpingButton:
+      state_.Jumping = !state_.Jumping;
+      break;
+    case kNoButton:
+      break;
+  }
+  state_.PressedButton = button;
+  // Also at the limits, so the sounds always match the level shown.
+  if (button == kNoiseUpButton || button == kNoiseDownButton) ApplyNoiseVolume();
+}
+
+void Turntable::DXDrawMouseUp() { state_.PressedButton = kNoButton; }
+
+void Turntable::ApplyNoiseVolume() {
+  const int volume = NoiseLevelVolume(state_.NoiseVolume);
+  sounds_.FindSound("ArmDown").SetVolume(volume);
+  sounds_.FindSound("Trace").SetVolume(volume);
+}
+
+}  // namespace tornello

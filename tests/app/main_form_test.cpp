@@ -1,0 +1,117 @@
+#include "app/main_form.h"
+
+#include <filesystem>
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "app/palette_ctl.h"
+#include "tests/app/recording_components.h"
+
+namespace tornello {
+namespace {
+
+class MainForm : public testing::Test {
+ protected:
+  RecordingComponents components;
+  int terminated = 0;
+  std::vector<std::string> errors;
+  SeededRandom random{1};
+  TMainForm form{components, random, [this] { ++terminated; },
+                 [this](const std::string& m) { errors.push_back(m); }};
+};
+
+TEST_F(MainForm, StartsUpInTheComponentsStoredOrder) {
+  components.table[100] = Rgb(1, 2, 3);
+  form.Create();
+  form.Shown();
+  EXPECT_EQ(components.log, (CallLog{"cd.open", "timer.start", "sound.open", "sound.format",
+                                     "sound.load", "images.colortable", "display.tables",
+                                     "display.apply", "display.initialize"}));
+  EXPECT_EQ(components.soundFormat, (PcmFormat{22050, 2, 16}));
+  EXPECT_EQ(components.display.CurrentColorTable()[100], Rgb(1, 2, 3));
+  EXPECT_EQ(form.ClientWidth(), 0);
+  EXPECT_EQ(form.ClientHeight(), 0);
+  EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(MainForm, ACdThatCannotOpenEndsStartUpBeforeAnythingElse) {
+  components.failCdOpen = true;
+  EXPECT_THROW(form.Create(), std::runtime_error);
+  EXPECT_EQ(components.log, CallLog{"cd.open"});
+}
+
+TEST_F(MainForm, AFailedColourTableIsShownAndTheFormStillComesUp) {
+  components.failColorTable = true;
+  form.Create();
+  EXPECT_EQ(errors, std::vector<std::string>{"colour table failed"});
+  form.Shown();
+  EXPECT_EQ(components.log.back(), "display.initialize");
+}
+
+TEST_F(MainForm, CloseStopsTheCdOnlyWhenPlayingAndTheNoiseEitherWay) {
+  struct Case {
+    CdMode mode;
+    CallLog expected;
+  };
+  const Case cases[] = {
+      {CdMode::Playing, {"cd.mode", "cd.stop", "sound.stop Trace"}},
+      {CdMode::Paused, {"cd.mode", "sound.stop Trace"}},
+      {CdMode::Stopped, {"cd.mode", "sound.stop Trace"}},
+      {CdMode::Open, {"cd.mode", "sound.stop Trace"}},
+  };
+  for (const Case& c : cases) {
+    RecordingComponents parts;
+    int ended = 0;
+    SeededRandom seeded(2);
+    TMainForm closing(
+        parts, seeded, [&] { ++ended; }, [](const std::string&) {});
+    parts.cd.mode = c.mode;
+    closing.KeyDown(kKeyEscape);
+    EXPECT_EQ(parts.log, c.expected);
+    EXPECT_EQ(ended, 1);
+    closing.CloseRequested();  // a second request after the close does nothing more
+    EXPECT_EQ(parts.log, c.expected);
+    EXPECT_EQ(ended, 1);
+  }
+}
+
+TEST_F(MainForm, OtherKeysDoNothing) {
+  form.KeyDown(kOtherKey);
+  form.KeyDown(65);
+  EXPECT_TRUE(components.log.empty());
+  EXPECT_EQ(terminated, 0);
+}
+
+TEST_F(MainForm, F12WritesTheDisplaysCurrentColourTable) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("mainform-f12-" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  const fs::path cwd = fs::current_path();
+  fs::current_path(dir);
+  ColorTable table{};
+  table[3] = Rgb(9, 8, 7);
+  components.display.SetColorTables(table);
+  form.KeyDown(kKeyF12);
+  std::ifstream in("SnapPal.pal", std::ios::binary);
+  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  fs::current_path(cwd);
+  fs::remove_all(dir);
+  EXPECT_EQ(text, PaletteFileText(table));
+  EXPECT_EQ(terminated, 0);
+}
+
+TEST_F(MainForm, TheCloseBoxClicksToItsEndAndCloses) {
+  form.MouseDown(630, 5);
+  EXPECT_EQ(components.log, (CallLog{"sound.play Click wait", "cd.mode", "sound.stop Trace"}));
+  EXPECT_EQ(terminated, 1);
+}
+
+TEST_F(MainForm, FocusDrivesTheTimerAndTheVoices) {
+  form.ActiveChanged(false);
+  form.ActiveChanged(true);
+  EXPECT_EQ(components.log, (CallLog{"inactive", "active"}));
+}
+
+}  // namespace
+}  // namespace tornello

@@ -1,0 +1,272 @@
+// The bundled demo disc as a reader sees it: its cue sheet through libcue, its BIN as samples.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <span>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/handles/cue_handles.h"
+#include "tests/demo_disc/audio_measures.h"
+
+namespace tornello {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr long kSectorBytes = 2352;
+constexpr long kSectorsPerSecond = 75;
+constexpr long kSamplesPerSector = kSectorBytes / 2;  // both channels
+
+const fs::path kDemoDir = fs::path(TORNELLO_BINARY_DIR) / "demo";
+const fs::path kTool = fs::path(TORNELLO_BINARY_DIR) / "tools" / "demo_disc" / "make_demo_disc";
+
+std::string ReadBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  if (!in) throw std::runtime_error("cannot read " + path.string());
+  std::string bytes(static_cast<std::size_t>(in.tellg()), '\0');
+  in.seekg(0);
+  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!in) throw std::runtime_error("cannot read " + path.string());
+  return bytes;
+}
+
+std::vector<std::int16_t> LittleEndianSamples(const std::string& bytes) {
+  std::vector<std::int16_t> samples(bytes.size() / 2);
+  for (std::size_t i = 0; i < samples.size(); ++i) {
+    const auto low = static_cast<unsigned char>(bytes[2 * i]);
+    const auto high = static_cast<unsigned char>(bytes[2 * i + 1]);
+    samples[i] = static_cast<std::int16_t>(static_cast<std::uint16_t>(low | high << 8));
+  }
+  return samples;
+}
+
+// TITLE and PERFORMER of each TRACK, read from the sheet's lines. libcue's own accessor for them
+// shares its symbol name with libcdio's, and this binary links both.
+std::vector<std::pair<std::string, std::string>> TrackTexts(const std::string& cue) {
+  std::vector<std::pair<std::string, std::string>> texts;
+  std::istringstream lines(cue);
+  std::string line;
+  auto quoted = [](const std::string& text) {
+    const auto open = text.find('"'), close = text.rfind('"');
+    return open < close ? text.substr(open + 1, close - open - 1) : std::string();
+  };
+  while (std::getline(lines, line)) {
+    const auto word_start = line.find_first_not_of(' ');
+    if (word_start == std::string::npos) continue;
+    const std::string word = line.substr(word_start, line.find(' ', word_start) - word_start);
+    if (word == "TRACK") texts.emplace_back();
+    if (texts.empty()) continue;
+    if (word == "TITLE") texts.back().first = quoted(line);
+    if (word == "PERFORMER") texts.back().second = quoted(line);
+  }
+  return texts;
+}
+
+struct DiscTrack {
+  std::string title, performer;
+  long start, sectors;  // in the BIN, 75 a second
+  std::span<const std::int16_t> samples;
+};
+
+// Reads the generated disc once for every test.
+class DemoDisc : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    cue_text_ = new std::string(ReadBytes(kDemoDir / "demo.cue"));
+    bin_ = new std::string(ReadBytes(kDemoDir / "demo.bin"));
+    samples_ = new std::vector<std::int16_t>(LittleEndianSamples(*bin_));
+  }
+  static void TearDownTestSuite() {
+    delete cue_text_;
+    delete bin_;
+    delete samples_;
+  }
+
+  void SetUp() override {
+    sheet_.reset(cue_parse_string(cue_text_->c_str()));
+    ASSERT_NE(sheet_, nullptr) << "libcue cannot parse " << kDemoDir / "demo.cue";
+    const long bin_sectors = static_cast<long>(bin_->size()) / kSectorBytes;
+    const auto texts = TrackTexts(*cue_text_);
+    ASSERT_EQ(texts.size(), static_cast<std::size_t>(cd_get_ntrack(sheet_.get())));
+    for (int t = 1; t <= cd_get_ntrack(sheet_.get()); ++t) {
+      const Track* track = cd_get_track(sheet_.get(), t);
+      tracks_.push_back({texts[t - 1].first,
+                         texts[t - 1].second,
+                         track_get_start(track),
+                         track_get_length(track),
+                         {}});
+    }
+    // The last track runs to the end of its file, which the cue sheet cannot say.
+    if (!tracks_.empty()) tracks_.back().sectors = bin_sectors - tracks_.back().start;
+    for (DiscTrack& track : tracks_) {
+      if (track.start < 0 || track.sectors <= 0 || track.start + track.sectors > bin_sectors) {
+        continue;
+      }
+      track.samples = std::span<const std::int16_t>(*samples_).subspan(
+          track.start * kSamplesPerSector, track.sectors * kSamplesPerSector);
+    }
+  }
+
+  static std::string* cue_text_;
+  static std::string* bin_;
+  static std::vector<std::int16_t>* samples_;
+  CueSheet sheet_;
+  std::vector<DiscTrack> tracks_;
+};
+
+std::string* DemoDisc::cue_text_ = nullptr;
+std::string* DemoDisc::bin_ = nullptr;
+std::vector<std::int16_t>* DemoDisc::samples_ = nullptr;
+
+TEST_F(DemoDisc, CueSheetHasNamedAudioTracksInOneBinaryFile) {
+  ASSERT_GE(tracks_.size(), 4u);
+  EXPECT_NE(cue_text_->find("FILE \"demo.bin\" BINARY\n"), std::string::npos);
+  std::set<std::string> titles;
+  for (int t = 1; t <= cd_get_ntrack(sheet_.get()); ++t) {
+    SCOPED_TRACE("track " + std::to_string(t));
+    const Track* track = cd_get_track(sheet_.get(), t);
+    EXPECT_STREQ(track_get_filename(track), "demo.bin");
+    EXPECT_EQ(track_get_mode(track), MODE_AUDIO);
+    EXPECT_EQ(track_get_index(track, 1), track_get_start(track));
+    EXPECT_FALSE(tracks_[t - 1].title.empty());
+    EXPECT_FALSE(tracks_[t - 1].performer.empty());
+    titles.insert(tracks_[t - 1].title);
+  }
+  EXPECT_EQ(titles.size(), tracks_.size()) << "every track has its own title";
+  EXPECT_NE(cue_text_->find("\nTITLE \""), std::string::npos) << "the disc has a title";
+}
+
+TEST_F(DemoDisc, TracksFollowEachOtherFromTheStartOfTheFile) {
+  ASSERT_FALSE(tracks_.empty());
+  EXPECT_EQ(tracks_.front().start, 0) << "track 1 begins the file, after the lead-in";
+  for (std::size_t t = 0; t + 1 < tracks_.size(); ++t) {
+    EXPECT_EQ(tracks_[t].start + tracks_[t].sectors, tracks_[t + 1].start) << "track " << t + 1;
+  }
+}
+
+TEST_F(DemoDisc, BinIsWholeSectorsAndLastsTwoToThreeMinutes) {
+  EXPECT_EQ(bin_->size() % kSectorBytes, 0u);
+  long sectors = 0;
+  for (const DiscTrack& track : tracks_) {
+    SCOPED_TRACE(track.title);
+    EXPECT_GE(track.sectors, 20 * kSectorsPerSecond);
+    EXPECT_LE(track.sectors, 60 * kSectorsPerSecond);
+    EXPECT_EQ(track.samples.size(), static_cast<std::size_t>(track.sectors * kSamplesPerSector))
+        << "the track lies inside the BIN";
+    sectors += track.sectors;
+  }
+  EXPECT_EQ(sectors * kSectorBytes, static_cast<long>(bin_->size()));
+  EXPECT_GE(sectors, 120 * kSectorsPerSecond);
+  EXPECT_LE(sectors, 180 * kSectorsPerSecond);
+}
+
+// A cue sheet index that missed its piece would cut into music or start in the previous tail.
+TEST_F(DemoDisc, EachTrackRisesFromSilenceAndFadesBackToIt) {
+  constexpr std::size_t kEdge = 2 * 22;  // half a millisecond, both channels
+  constexpr std::size_t kSecond = 2 * 44100;
+  for (const DiscTrack& track : tracks_) {
+    SCOPED_TRACE(track.title);
+    ASSERT_GT(track.samples.size(), 4 * kSecond);
+    EXPECT_LT(MeasureLevels(track.samples.first(kEdge)).peak, 300);
+    EXPECT_LT(MeasureLevels(track.samples.last(kEdge)).peak, 30);
+    EXPECT_GT(MeasureLevels(track.samples.subspan(kEdge, kSecond)).rms, 0.01)
+        << "music begins at the index, not later";
+  }
+}
+
+TEST_F(DemoDisc, EachTrackIsAudibleStereoWithHeadroomAndNoOffset) {
+  for (const DiscTrack& track : tracks_) {
+    SCOPED_TRACE(track.title);
+    const Levels levels = MeasureLevels(track.samples);
+    EXPECT_GT(levels.rms, 0.05) << "about -26 dBFS";
+    EXPECT_LT(levels.peak, 31000) << "peaks stay below -0.5 dBFS";
+    EXPECT_LT(std::fabs(levels.mean[0]), 1e-3);
+    EXPECT_LT(std::fabs(levels.mean[1]), 1e-3);
+    EXPECT_LT(levels.correlation, 0.995) << "left and right differ: the mix has width";
+    EXPECT_GT(levels.correlation, 0.3) << "and still holds together in the middle";
+  }
+}
+
+double Cosine(const std::array<double, 12>& a, const std::array<double, 12>& b) {
+  double ab = 0, aa = 0, bb = 0;
+  for (int i = 0; i < 12; ++i) ab += a[i] * b[i], aa += a[i] * a[i], bb += b[i] * b[i];
+  return ab / std::sqrt(aa * bb);
+}
+
+TEST_F(DemoDisc, TracksDifferInKeyAndInBrightness) {
+  std::vector<std::array<double, 12>> keys;
+  std::vector<double> centroids;
+  for (const DiscTrack& track : tracks_) {
+    // The middle twenty seconds: past the introduction, before the fade.
+    constexpr std::size_t kTwenty = 20 * 2 * 44100;
+    ASSERT_GT(track.samples.size(), kTwenty);
+    const auto middle = track.samples.subspan((track.samples.size() - kTwenty) / 2, kTwenty);
+    keys.push_back(PitchClassShares(middle));
+    centroids.push_back(SpectralCentroidHz(middle));
+  }
+  for (std::size_t a = 0; a < tracks_.size(); ++a) {
+    for (std::size_t b = a + 1; b < tracks_.size(); ++b) {
+      SCOPED_TRACE(tracks_[a].title + " and " + tracks_[b].title);
+      EXPECT_LT(Cosine(keys[a], keys[b]), 0.9) << "their notes come from different keys";
+      const double ratio =
+          std::max(centroids[a], centroids[b]) / std::min(centroids[a], centroids[b]);
+      EXPECT_GT(ratio, 1.3) << "centroids " << centroids[a] << " Hz and " << centroids[b]
+                            << " Hz: their timbres differ";
+    }
+  }
+}
+
+int RunTool(const std::string& arguments) {
+  const std::string command = kTool.string() + " " + arguments + " 2>/dev/null";
+  const int status = std::system(command.c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(DemoDiscTool, TwoRunsWriteTheSameBytesAsTheBuild) {
+  const fs::path scratch =
+      fs::temp_directory_path() / ("demo_disc_test_" + std::to_string(getpid()));
+  fs::remove_all(scratch);
+  ASSERT_EQ(RunTool((scratch / "a").string()), 0);
+  ASSERT_EQ(RunTool((scratch / "b").string()), 0);
+  for (const char* name : {"demo.cue", "demo.bin"}) {
+    SCOPED_TRACE(name);
+    const std::string first = ReadBytes(scratch / "a" / name);
+    EXPECT_FALSE(first.empty());
+    EXPECT_TRUE(first == ReadBytes(scratch / "b" / name));
+    EXPECT_TRUE(first == ReadBytes(kDemoDir / name));
+  }
+  EXPECT_FALSE(fs::exists(scratch / "a" / "demo.bin.partial"));
+  fs::remove_all(scratch);
+}
+
+TEST(DemoDiscTool, RefusesBadArgumentsWithAnExitCode) {
+  const fs::path scratch =
+      fs::temp_directory_path() / ("demo_disc_args_" + std::to_string(getpid()));
+  fs::create_directories(scratch);
+  std::ofstream(scratch / "plain_file") << "not a folder";
+  const struct {
+    std::string arguments;
+    int exit_code;
+  } cases[] = {
+      {"", 2},
+      {"one two", 2},
+      {(scratch / "plain_file").string(), 1},
+      {(scratch / "plain_file" / "below").string(), 1},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(RunTool(c.arguments), c.exit_code) << "make_demo_disc " << c.arguments;
+  }
+  fs::remove_all(scratch);
+}
+
+}  // namespace
+}  // namespace tornello

@@ -1,0 +1,110 @@
+# Shared by the end-to-end scripts: a private X server, the program's window, clicks and
+# screenshots in frame coordinates (the 640 x 480 frame as the program draws it).
+# Source it; it sets E2E_DIR, DISPLAY and cleans up on exit.
+
+set -euo pipefail
+
+E2E_DIR=$(mktemp -d "${TMPDIR:-/tmp}/tornello-e2e.XXXXXX")
+E2E_PIDS=()
+SCREEN_W=${SCREEN_W:-1280}
+SCREEN_H=${SCREEN_H:-1024}
+
+e2e_cleanup() {
+  local pid
+  for pid in "${E2E_PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  if [ -n "${E2E_KEEP:-}" ]; then echo "kept $E2E_DIR"; else rm -rf "$E2E_DIR"; fi
+}
+trap e2e_cleanup EXIT
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+start_x() {
+  local n
+  for n in $(seq $((100 + $$ % 300)) 499); do
+    [ -e "/tmp/.X$n-lock" ] && continue
+    Xvfb ":$n" -screen 0 "${SCREEN_W}x${SCREEN_H}x24" -nolisten tcp >"$E2E_DIR/xvfb.log" 2>&1 &
+    E2E_PIDS+=($!)
+    export DISPLAY=":$n"
+    local i
+    for i in $(seq 50); do
+      xdpyinfo >/dev/null 2>&1 && return 0
+      sleep 0.1
+    done
+    fail "Xvfb did not start on :$n"
+  done
+  fail "no free X display"
+}
+
+# wait_window NAME SECONDS: prints the window id once a window of that name is mapped. The
+# tree is read directly, since some windows carry their name only as UTF-8.
+wait_window() {
+  local i id
+  for i in $(seq $((${2:-10} * 10))); do
+    for id in $(xwininfo -root -tree 2>/dev/null | grep -F "\"$1\"" | awk '{print $1}'); do
+      if xwininfo -id "$id" 2>/dev/null | grep -q 'IsViewable'; then
+        echo "$id"
+        return 0
+      fi
+    done
+    sleep 0.1
+  done
+  return 1
+}
+
+# Where the frame lies on the screen: the largest whole factor, centred.
+frame_geometry() {
+  local kx=$((SCREEN_W / 640)) ky=$((SCREEN_H / 480))
+  FRAME_K=$((kx < ky ? kx : ky))
+  [ "$FRAME_K" -lt 1 ] && FRAME_K=1
+  FRAME_LEFT=$(((SCREEN_W - 640 * FRAME_K) / 2))
+  FRAME_TOP=$(((SCREEN_H - 480 * FRAME_K) / 2))
+}
+
+# click_frame X Y: a left click on frame pixel (X, Y).
+click_frame() {
+  frame_geometry
+  xdotool mousemove $((FRAME_LEFT + $1 * FRAME_K + FRAME_K / 2)) $((FRAME_TOP + $2 * FRAME_K + FRAME_K / 2))
+  xdotool click "${3:-1}"
+}
+
+# screenshot FILE: the frame alone, at its natural 640 x 480.
+screenshot() {
+  frame_geometry
+  import -silent -window root "$E2E_DIR/screen.png"
+  convert "$E2E_DIR/screen.png" -crop "$((640 * FRAME_K))x$((480 * FRAME_K))+$FRAME_LEFT+$FRAME_TOP" \
+    +repage -sample 640x480 "$1"
+}
+
+# pixel FILE X Y: "r,g,b" of one pixel.
+pixel() {
+  convert "$1" -format "%[fx:int(255*u.p{$2,$3}.r)],%[fx:int(255*u.p{$2,$3}.g)],%[fx:int(255*u.p{$2,$3}.b)]" info:
+}
+
+# wait_exit PID SECONDS: sets EXIT_CODE once the process has ended; false while it runs on.
+wait_exit() {
+  local i
+  for i in $(seq $((${2:-5} * 10))); do
+    if ! kill -0 "$1" 2>/dev/null; then
+      EXIT_CODE=0
+      wait "$1" || EXIT_CODE=$?
+      return 0
+    fi
+    sleep 0.1
+  done
+  return 1
+}
+
+# An OpenAL configuration that writes the effects mix to a wave file.
+effects_to_file() {
+  cat >"$E2E_DIR/alsoft.conf" <<CONF
+[general]
+drivers = wave
+[wave]
+file = $1
+CONF
+  export ALSOFT_CONF="$E2E_DIR/alsoft.conf"
+}

@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Without a CD drive, or with a disc image that is missing or broken, the program ends with
+# exit code 1 and says why, before any turntable appears.
+. "$(dirname "$0")/lib/xsession.sh"
+build=$(realpath "$1")
+
+echo "not a cue sheet" >"$E2E_DIR/garbage.cue"
+check_fails() {
+  local expect=$1
+  shift
+  local start=$SECONDS rc=0
+  env -u DISPLAY timeout 10 "$build/tornello" "$@" >"$E2E_DIR/out.log" 2>"$E2E_DIR/err.log" || rc=$?
+  [ "$rc" = 1 ] || fail "$*: exit code $rc, not 1"
+  [ $((SECONDS - start)) -le 3 ] || fail "$*: took $((SECONDS - start)) s"
+  grep -q "$expect" "$E2E_DIR/err.log" || fail "$*: no '$expect' in: $(cat "$E2E_DIR/err.log")"
+}
+# This machine has no optical drive, so the default drive cannot be opened.
+if ! ls /dev/sr* /dev/cdrom >/dev/null 2>&1; then check_fails "CD drive"; fi
+check_fails "$E2E_DIR/missing.cue" "$E2E_DIR/missing.cue"
+check_fails "$E2E_DIR/garbage.cue" "$E2E_DIR/garbage.cue"
+
+# With an X server the error box comes up alone, captioned with the title; dismissing it ends
+# the program with 1, and no turntable was ever shown.
+start_x
+"$build/tornello" "$E2E_DIR/missing.cue" >/dev/null 2>"$E2E_DIR/err.log" &
+pid=$!
+E2E_PIDS+=("$pid")
+win=$(wait_window "Ovirel! Tornello" 10) || fail "no error box"
+eval "$(xdotool getwindowgeometry --shell "$win")"
+[ "$WIDTH" -lt 640 ] || fail "a ${WIDTH}x$HEIGHT window, not an error box"
+xdotool windowfocus --sync "$win"
+xdotool key Return
+wait_exit "$pid" 5 || fail "the error box did not close"
+[ "$EXIT_CODE" = 1 ] || fail "exit code $EXIT_CODE after the error box"
+echo "no_drive: clear errors, exit code 1, no turntable"

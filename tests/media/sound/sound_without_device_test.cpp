@@ -1,0 +1,55 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "media/sound_catalogue.h"
+#include "platform/sound/dx_sound.h"
+#include "tests/platform/sound/sound_test_support.h"
+
+namespace tornello {
+namespace {
+
+using namespace soundtest;
+
+// Everything the program does with its sounds, on OpenAL's default device with the given back
+// ends. Exits 0 when it ran through and the device was there or not as expected, 1 otherwise;
+// an exception fails the case.
+[[noreturn]] void ExitAfterProgramSounds(const char* drivers, bool deviceExpected) {
+  setenv("ALSOFT_DRIVERS", drivers, 1);
+  TDXSound sound;
+  std::vector<TDXWaveList::Entry> entries;
+  entries.push_back({"ArmDown", false, Tone(1, 44100, 1000, 8000, 13365)});
+  entries.push_back({"Trace", true, Ramp(4000)});
+  entries.push_back({"Click", false, Burst(628)});
+  TDXWaveList list(sound, std::move(entries));
+  sound.OnInitialize = [](TDXSound& sender) { sender.SetPrimaryFormat(WaveFormat{}); };
+  sound.Initialize();
+  list.FindSound("Click").Play(false);
+  list.FindSound("ArmDown").Play(false);
+  list.FindSound("Trace").Play(false);
+  list.FindSound("ArmDown").SetVolume(-600);
+  list.FindSound("Trace").SetVolume(-600);
+  sound.SetFocused(false);
+  sound.SetFocused(true);
+  list.FindSound("Trace").Stop();
+  list.Housekeep();
+  // The close box: played to its end.
+  list.FindSound("Click").Play(true);
+  list.FindSound("Trace").Stop();
+  const bool asExpected =
+      sound.Initialized() == deviceExpected &&
+      (!deviceExpected || sound.OutputFormat()->samplesPerSecond == kOutputRate);
+  sound.Finalize();
+  std::exit(asExpected ? 0 : 1);
+}
+
+// OpenAL chooses its back end once per process: each case runs in a fresh one.
+TEST(SoundWithoutDevice, ProgramRunsThroughEverySoundCallWithoutError) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  // The null back end is a device that mixes into nothing; an unknown one leaves no device.
+  EXPECT_EXIT(ExitAfterProgramSounds("null", true), testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(ExitAfterProgramSounds("no-such-back-end", false), testing::ExitedWithCode(0), "");
+}
+
+}  // namespace
+}  // namespace tornello

@@ -1,0 +1,32 @@
+// A turntable wired to recording fakes of every device, all writing into one call log.
+#pragma once
+
+#include "player/turntable.h"
+#include "tests/player/fakes/call_log.h"
+#include "tests/player/fakes/recording_cd.h"
+#include "tests/player/fakes/recording_display.h"
+#include "tests/player/fakes/recording_pictures.h"
+#include "tests/player/fakes/recording_sounds.h"
+#include "tests/player/fakes/scripted_random.h"
+
+namespace tornello::testing {
+
+// Start-up draws label 1 at 137 tenths.
+inline ScriptedRandom StartUpRandom() {
+  ScriptedRandom random;
+  random.answers = {1, 137};
+  return random;
+}
+
+struct TurntableRig {
+  CallLog log;
+  RecordingDisplay display{log};
+  RecordingPictureList pictures{log, display.Surface()};
+  RecordingSoundList sounds{log};
+  RecordingCd cd{log};
+  ScriptedRandom random = StartUpRandom();
+  Turntable turntable{display, pictures, sounds, cd, random, [this] { log.Add("close request"); }};
+  PlayerState& state = turntable.State();
+};
+
+}  // namespace tornello::testing

@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# Builds the Debian package in a release build of its own, installs it on this machine with
+# apt-get (through sudo when not root) and checks the installed program: it is on the PATH,
+# finds its libraries, prints the package's version, and its desktop entry and manual page are
+# where the desktop and man look for them. The package stays installed afterwards.
+#   tools/package_check.sh [BUILD_DIR [CMAKE_OPTION...]]    (BUILD_DIR: build-package)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+build=${1:-build-package}
+if [ $# -gt 0 ]; then shift; fi
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTORNELLO_TESTS=OFF "$@"
+cmake --build "$build" -j "$(nproc)"
+rm -f "$build"/tornello_*.deb
+(cd "$build" && cpack -G DEB)
+
+debs=("$build"/tornello_*.deb)
+[[ ${#debs[@]} -eq 1 && -f ${debs[0]} ]] || fail "cpack made no single tornello_*.deb in $build"
+deb=$(realpath "${debs[0]}")
+version=$(dpkg-deb -f "$deb" Version)
+
+sudo=()
+[ "$(id -u)" -ne 0 ] && sudo=(sudo)
+DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y --reinstall "$deb"
+
+status=$(dpkg-query -W -f='${Status} ${Version}' tornello)
+[ "$status" = "install ok installed $version" ] || fail "dpkg reports '$status' for tornello"
+
+program=$(command -v tornello) || fail "tornello is not on the PATH"
+[ "$program" = /usr/bin/tornello ] || fail "tornello on the PATH is $program, not /usr/bin/tornello"
+missing=$(ldd "$program" | grep 'not found' || true)
+[ -z "$missing" ] || fail "the installed program misses libraries: $missing"
+out=$(tornello --version) || fail "tornello --version exits with $?"
+[ "$out" = "tornello $version" ] || fail "tornello --version prints '$out', package is $version"
+
+files=(/usr/bin/tornello /usr/share/applications/tornello.desktop
+  /usr/share/man/man1/tornello.1.gz /usr/share/icons/hicolor/scalable/apps/tornello.svg)
+for size in 16 32 48 64 128 256; do files+=("/usr/share/icons/hicolor/${size}x${size}/apps/tornello.png"); done
+dpkg-deb -c "$deb" | awk '{ print substr($6, 2) }' >"$build/package-files"
+for file in "${files[@]}"; do
+  grep -qxF "$file" "$build/package-files" || fail "the package does not hold $file"
+done
+
+desktop-file-validate /usr/share/applications/tornello.desktop ||
+  fail "the installed desktop entry does not validate"
+for file in "${files[@]}"; do
+  [ -f "$file" ] && continue
+  # Slim container images tell dpkg to leave manual pages out.
+  [[ $file == /usr/share/man/* ]] && grep -qs '^path-exclude=/usr/share/man' /etc/dpkg/dpkg.cfg.d/* &&
+    continue
+  fail "$file is not installed"
+done
+if [ -f /usr/share/man/man1/tornello.1.gz ]; then
+  [ "$(man -w tornello)" = /usr/share/man/man1/tornello.1.gz ] || fail "man does not find tornello(1)"
+fi
+
+echo "Package: $deb"
+echo "Size: $(stat -c %s "$deb") bytes; installed size $(dpkg-deb -f "$deb" Installed-Size) KiB"
+echo "Depends: $(dpkg-deb -f "$deb" Depends)"
+echo "Installed files:"
+dpkg -L tornello | while read -r path; do [ -d "$path" ] || echo "  $path"; done
+echo "$out: installed and running"
