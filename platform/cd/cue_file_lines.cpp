@@ -49,7 +49,46 @@ std::string_view NextWord(std::string_view& rest) {
   return word;
 }
 
+bool IsCommand(const std::string& word) {
+  static const char* const kCommands[] = {
+      "REM",        "CATALOG",   "CDTEXTFILE", "FILE",     "TRACK",   "INDEX",
+      "PREGAP",     "POSTGAP",   "FLAGS",      "ISRC",     "TITLE",   "PERFORMER",
+      "SONGWRITER", "COMPOSER",  "ARRANGER",   "MESSAGE",  "DISC_ID", "GENRE",
+      "TOC_INFO1",  "TOC_INFO2", "UPC_EAN",    "SIZE_INFO"};
+  for (const char* command : kCommands) {
+    if (word == command) return true;
+  }
+  return false;
+}
+
 }  // namespace
+
+std::optional<std::string> CueLineFault(std::string_view cueText) {
+  int number = 0;
+  while (!cueText.empty()) {
+    const std::size_t newline = cueText.find('\n');
+    std::string_view line = cueText.substr(0, newline);
+    cueText.remove_prefix(newline == std::string_view::npos ? cueText.size() : newline + 1);
+    ++number;
+    const std::string command = Upper(NextWord(line));
+    if (command.empty()) continue;
+    const std::string where = "line " + std::to_string(number) + ": ";
+    if (!IsCommand(command)) {
+      std::string shown = command.substr(0, 20);
+      for (char& c : shown) {
+        if (static_cast<unsigned char>(c) < 32 || static_cast<unsigned char>(c) > 126) c = '?';
+      }
+      return where + "\"" + shown + "\" is no cue sheet command";
+    }
+    if (command == "FILE") {
+      const std::string name(NextWord(line));
+      const std::string type(NextWord(line));
+      if (TypeOf(type) == CueFileType::Unknown)
+        return where + "FILE " + name + " has the unknown type \"" + type + "\"";
+    }
+  }
+  return std::nullopt;
+}
 
 std::vector<CueFileLine> ScanCueFileLines(std::string_view cueText) {
   std::vector<CueFileLine> files;

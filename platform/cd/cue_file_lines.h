@@ -1,7 +1,10 @@
-// The FILE lines of a cue sheet: each file's name and type, in order. The cue parser keeps the
-// names but drops the types, and the type decides how the file's bytes are read.
+// A first look at a cue sheet's lines before the cue parser sees them: whether each starts
+// with a cue sheet command (the parser reports anything else on the terminal, character by
+// character), and the FILE lines' names and types (the parser keeps the names but drops the
+// types, and the type decides how a file's bytes are read).
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,5 +20,9 @@ struct CueFileLine {
 };
 
 std::vector<CueFileLine> ScanCueFileLines(std::string_view cueText);
+
+// "line N: ..." for the first line that starts with no cue sheet command or names a FILE of
+// unknown type; nullopt when every line does.
+std::optional<std::string> CueLineFault(std::string_view cueText);
 
 }  // namespace tornello

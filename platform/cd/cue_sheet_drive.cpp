@@ -122,6 +122,7 @@ class CueSheetDrive final : public Drive {
   }
 
   std::vector<CueTrack> Parse(const std::string& text) const {
+    if (const auto fault = CueLineFault(text)) throw Fault("not a cue sheet (" + *fault + ")");
     CueSheet sheet;
     {
       std::lock_guard lock(CueParserMutex());

@@ -81,11 +81,14 @@ std::optional<std::string> CheckChunks(std::string_view footer) {
       const std::uint64_t entry = id == Id("ETNF") ? 20 : 32;
       if (length == 0 || length % entry != 0) return "its track chunk is damaged";
       tracks = static_cast<std::uint32_t>(length / entry);
-      for (std::uint64_t e = 0; e < tracks && id == Id("ETNF"); ++e) {
+      const bool wide = id == Id("ETN2");
+      for (std::uint64_t e = 0; e < tracks; ++e) {
         const std::size_t at = static_cast<std::size_t>(e * entry);
         std::uint32_t block = 0;
-        if (!IsBlockSize(static_cast<std::uint32_t>(BigEndian(data, at + 8, 4)), block))
+        if (!IsBlockSize(static_cast<std::uint32_t>(BigEndian(data, at + (wide ? 16 : 8), 4)),
+                         block))
           return "a track has an unknown mode";
+        if (wide) continue;
         const std::uint64_t bytes = BigEndian(data, at + 4, 4);
         const std::uint64_t start = BigEndian(data, at, 4);
         const std::uint64_t lsn = BigEndian(data, at + 12, 4);
