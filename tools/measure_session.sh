@@ -33,8 +33,11 @@ pid=$!
 E2E_PIDS+=("$pid")
 win=$(wait_window "Ovirel! Tornello" 10) || fail "no window came up"
 xdotool windowfocus --sync "$win"
+sleep 1
 [ "$mode" = playing ] && click_frame 557 437
 sleep "$seconds"
+screenshot "$E2E_DIR/last.png"
+cp "$E2E_DIR/last.png" "$build/measure_last_frame.png"
 xdotool key Escape
 wait_exit "$pid" 5 || fail "did not end"
 figures "$E2E_DIR/tornello.time" tornello
