@@ -1,7 +1,9 @@
 // The CD audio component as the player drives it: status queries and transport commands on one
 // drive. Addresses are CD frames (75 a second); positions and lengths answer in the time format
 // set last, packed as milliseconds, MSF (minute, second, frame in bytes 0..2) or TMSF (track,
-// then minute, second, frame relative to the track's start, in bytes 0..3).
+// then minute, second, frame relative to the track's start, in bytes 0..3). Track 1 of a
+// standard disc starts at 00:02:00. Commands that cannot be carried out (no disc, an address
+// off the disc) change nothing and report nothing; queries without a disc answer 0.
 #pragma once
 
 #include <cstdint>
@@ -21,9 +23,11 @@ class CdAudio {
 
   // Where the disc stands (the frame being heard while playing), in the current format.
   virtual std::uint32_t Position() = 0;
-  // Start of track t (1-based, as the disc numbers it), in the current format.
+  // Start of track t (1-based, as the disc numbers it), in the current format; 0 for a track
+  // the disc does not hold.
   virtual std::uint32_t TrackPosition(int track) = 0;
-  // Durations: a count in milliseconds, packed as MSF in the MSF and TMSF formats.
+  // Durations: a count in milliseconds, packed as MSF in the MSF and TMSF formats. The disc
+  // runs from its first audio track's start to its last audio track's end.
   virtual std::uint32_t Length() = 0;
   virtual std::uint32_t TrackLength(int track) = 0;
   virtual int Tracks() = 0;

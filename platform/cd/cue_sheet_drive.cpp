@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -31,6 +32,9 @@ std::string ReadCueText(const std::filesystem::path& cue) {
   std::error_code error;
   if (std::filesystem::is_directory(cue, error))
     throw std::runtime_error(name + ": is a folder, not a cue sheet");
+  // A pipe or a device would be read without end.
+  if (std::filesystem::exists(cue, error) && !std::filesystem::is_regular_file(cue, error))
+    throw std::runtime_error(name + ": is not a file");
   std::ifstream in(cue, std::ios::binary);
   if (!in) throw std::runtime_error(name + ": " + std::strerror(errno));
   std::string text;
@@ -66,6 +70,28 @@ int SectorBytes(enum TrackMode mode) {
     default:
       return kBytesPerFrame;
   }
+}
+
+// A cue sheet's file; cue sheets written on systems that ignore letter case often spell
+// the name differently from the file, so a single file matching but for case will do.
+std::filesystem::path Resolve(const std::filesystem::path& folder, const std::string& name) {
+  const std::filesystem::path path = folder / name;
+  std::error_code error;
+  if (std::filesystem::exists(path, error)) return path;
+  const auto lower = [](std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+  };
+  const std::filesystem::path parent = path.parent_path();
+  const std::string wanted = lower(path.filename().string());
+  std::filesystem::path found;
+  for (const auto& entry : std::filesystem::directory_iterator(parent, error)) {
+    if (lower(entry.path().filename().string()) != wanted) continue;
+    if (!found.empty()) return path;  // more than one: none is meant
+    found = entry.path();
+  }
+  return found.empty() ? path : found;
 }
 
 std::string Msf(long frames) {
@@ -163,7 +189,11 @@ class CueSheetDrive final : public Drive {
     const auto line = std::find_if(lines.begin(), lines.end(),
                                    [&](const CueFileLine& l) { return l.name == name; });
     if (line == lines.end()) throw Fault("the FILE line of " + name + " cannot be read");
-    const std::filesystem::path path = folder / name;
+    const std::filesystem::path path = Resolve(folder, name);
+    std::error_code error;
+    if (std::filesystem::exists(path, error) && !std::filesystem::is_regular_file(path, error) &&
+        !std::filesystem::is_directory(path, error))
+      throw Fault(path.string() + " is not a file");
     raw = line->type == CueFileType::Binary || line->type == CueFileType::Motorola;
     switch (line->type) {
       case CueFileType::Binary:

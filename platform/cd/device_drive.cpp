@@ -57,8 +57,14 @@ class DeviceDrive final : public Drive {
 
   void Read(std::int32_t address, int count, std::int16_t* samples) override {
     std::fill(samples, samples + std::size_t{kSamplesPerFrame} * count, std::int16_t{0});
-    if (!paranoia_) return;
     const lsn_t lsn = address - kLeadInFrames;
+    if (!paranoia_) {
+      // A drive paranoia cannot drive is still read, only without its checks.
+      if (cdio_ && cdio_read_audio_sectors(cdio_.get(), samples, lsn,
+                                           static_cast<unsigned>(count)) != DRIVER_OP_SUCCESS)
+        std::fill(samples, samples + std::size_t{kSamplesPerFrame} * count, std::int16_t{0});
+      return;
+    }
     if (lsn != nextLsn_) cdio_paranoia_seek(paranoia_.get(), lsn, SEEK_SET);
     for (int i = 0; i < count; ++i) {
       const std::int16_t* frame =

@@ -1,4 +1,4 @@
-// The CD component, CDPlay: one drive or disc image opened exclusively, answering every
+// The CD component, CDPlay: one drive (claimed exclusively) or disc image, answering every
 // status query and transport command of the CD audio interface. The disc is read digitally
 // and played through the CD audio device.
 #pragma once

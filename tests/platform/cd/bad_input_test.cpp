@@ -106,6 +106,11 @@ const BadImage kBadImages[] = {
        return Cue(f, "FILE \"a.ogg\" OGG\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n");
      },
      {"disc.cue", "a.ogg", "unknown type \"OGG\""}},
+    {"a cue sheet naming a device",
+     [](const auto& f) {
+       return Cue(f, "FILE \"/dev/zero\" BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n");
+     },
+     {"/dev/zero", "is not a file"}},
     {"a track without INDEX 01",
      [](const auto& f) {
        test::WriteFile(f / "a.bin", std::string(2352 * 100, '\0'));
@@ -181,6 +186,20 @@ TEST(BadInput, ABinCutOffInsideItsLastTrackPlaysSilenceForTheMissingPart) {
   const std::size_t kept = (size - 198 * 2352) / 4 * 2;  // whole sample frames left
   std::fill(expected.begin() + static_cast<std::ptrdiff_t>(kept), expected.end(), 0);
   EXPECT_EQ(samples, expected);
+}
+
+TEST(CueSheet, AFileNamedInOtherLetterCaseIsFound) {
+  test::ScratchFolder folder("letter-case");
+  const DiscSpec disc{{{50}, {40}}};
+  test::WriteBinCue(disc, folder.Path());
+  const auto cue = Cue(folder.Path(),
+                       "FILE \"DISC.Bin\" BINARY\n  TRACK 01 AUDIO\n"
+                       "    INDEX 01 00:00:00\n  TRACK 02 AUDIO\n"
+                       "    INDEX 01 00:00:50\n");
+  const auto drive = OpenCueSheet(cue);
+  std::vector<std::int16_t> samples(90 * 1176);
+  drive->Read(150, 90, samples.data());
+  EXPECT_EQ(samples, disc.Samples(150, 90));
 }
 
 }  // namespace

@@ -40,6 +40,8 @@ const ImageKind kKinds[] = {
     {"cdrdao-toc", [](const DiscSpec& d, const auto& f) { return WriteCdrdaoToc(d, f); }, false},
 };
 
+void PrintTo(const ImageKind& kind, std::ostream* out) { *out << kind.name; }
+
 std::unique_ptr<Drive> OpenImage(const std::filesystem::path& path) {
   return path.extension() == ".cue" ? OpenCueSheet(path) : OpenCdioImage(path);
 }
