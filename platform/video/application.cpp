@@ -89,12 +89,6 @@ void TApplication::Dispatch(const SDL_Event& event, FormEvents& form, TDXDraw& d
         Guarded([&] { form.CloseRequested(); });
       }
       break;
-    case SDL_RENDER_TARGETS_RESET:
-      display.MarkLost(false);
-      break;
-    case SDL_RENDER_DEVICE_RESET:
-      display.MarkLost(true);
-      break;
     default:
       break;
   }

@@ -38,11 +38,9 @@ void TDXDraw::ApplyColorTable() {
 }
 
 void TDXDraw::UsePalette(const ColorTable& table) {
-  palette_ = MakeDisplayPalette(table);
-  for (int i = 0; i < 256; ++i) {
-    const RgbQuad& c = palette_[i];
-    argb_[i] = 0xFF000000u | (std::uint32_t{c.red} << 16) | (std::uint32_t{c.green} << 8) | c.blue;
-  }
+  const ColorTable palette = MakeDisplayPalette(table);
+  if (palette != palette_) exposed_ = true;
+  palette_ = palette;
 }
 
 void TDXDraw::MakeWindow() {
@@ -59,6 +57,10 @@ void TDXDraw::MakeWindow() {
     height = kHeight * k;
     flags = 0;
   }
+  // Ten mostly still frames a second need no 3-D driver: the window system's shared-memory
+  // framebuffer costs a fraction of the processor and memory. The environment
+  // (SDL_FRAMEBUFFER_ACCELERATION) may choose otherwise.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   window_.reset(SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                  width, height, flags));
   if (!window_) throw std::runtime_error(SdlError("cannot create the window"));
@@ -67,26 +69,12 @@ void TDXDraw::MakeWindow() {
   }
 }
 
-void TDXDraw::MakeRenderer() {
-  texture_.reset();
-  // Ten mostly still frames a second need no 3-D driver: the window system's shared-memory
-  // framebuffer costs a fraction of the processor and memory of a software-rendered GL.
-  // The environment (SDL_RENDER_DRIVER, SDL_FRAMEBUFFER_ACCELERATION) may choose otherwise.
-  SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
-  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_PRESENTVSYNC));
-  if (!renderer_) renderer_.reset(SDL_CreateRenderer(window_.get(), -1, 0));
-  if (!renderer_) throw std::runtime_error(SdlError("cannot create the renderer"));
-  texture_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888,
-                                   SDL_TEXTUREACCESS_STREAMING, kWidth, kHeight));
-  if (!texture_) throw std::runtime_error(SdlError("cannot create the frame texture"));
-}
-
 void TDXDraw::Initialize() {
   if (initialized_) return;
   if (!window_) MakeWindow();
   SDL_ShowWindow(window_.get());
-  MakeRenderer();
+  frame_.reset(SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_ARGB8888));
+  if (!frame_) throw std::runtime_error(SdlError("cannot create the frame"));
   text_ = std::make_unique<TextCanvas>();
   UsePalette(current_);
   surface_.Fill(0);
@@ -96,9 +84,7 @@ void TDXDraw::Initialize() {
 }
 
 void TDXDraw::Restore() {
-  if (deviceLost_) MakeRenderer();
-  deviceLost_ = false;
-  texturesLost_ = false;
+  lost_ = false;
   exposed_ = true;
   surface_.Fill(0);
   UsePalette(default_);
@@ -106,49 +92,102 @@ void TDXDraw::Restore() {
   UsePalette(current_);
 }
 
-void TDXDraw::MarkLost(bool deviceLost) {
-  texturesLost_ = true;
-  deviceLost_ = deviceLost_ || deviceLost;
-}
-
 bool TDXDraw::CanDraw() {
   if (!initialized_) return false;
-  if (texturesLost_) Restore();
-  return !texturesLost_;
+  if (lost_) Restore();
+  return !lost_;
 }
 
 void TDXDraw::TextOut(int x, int y, std::string_view text) {
   if (text_) text_->TextOut(surface_, x, y, text);
 }
 
-void TDXDraw::Present() {
-  if (!initialized_) return;
-  if (texturesLost_) {
-    Restore();
-    if (texturesLost_) return;
+void TDXDraw::Show(SDL_Surface& screen, const FramePlacement& place,
+                   const std::vector<SDL_Rect>& areas) {
+  const int k = place.width / kWidth;
+  const bool direct = screen.format->BytesPerPixel == 4 && k >= 1 && place.width == kWidth * k &&
+                      place.height == kHeight * k;
+  SDL_Surface& target = direct ? screen : *frame_;
+  std::array<std::uint32_t, 256> mapped;
+  for (int i = 0; i < 256; ++i) {
+    const RgbQuad& c = palette_[i];
+    mapped[i] = SDL_MapRGB(target.format, c.red, c.green, c.blue);
   }
-  if (!exposed_ && surface_ == shown_ && palette_ == shownPalette_) return;
-  void* pixels = nullptr;
-  int pitch = 0;
-  if (SDL_LockTexture(texture_.get(), nullptr, &pixels, &pitch) != 0) return;
-  for (int y = 0; y < kHeight; ++y) {
-    const std::uint8_t* source = surface_.Row(y);
-    auto* dest = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(pixels) + y * pitch);
-    for (int x = 0; x < kWidth; ++x) dest[x] = argb_[source[x]];
+  const int scale = direct ? k : 1;
+  const int left = direct ? place.left : 0;
+  const int top = direct ? place.top : 0;
+  std::vector<SDL_Rect> updated;
+  if (SDL_MUSTLOCK(&target)) SDL_LockSurface(&target);
+  auto* pixels = static_cast<std::uint8_t*>(target.pixels);
+  for (const SDL_Rect& area : areas) {
+    for (int y = area.y; y < area.y + area.h; ++y) {
+      const std::uint8_t* source = surface_.Row(y) + area.x;
+      auto* row = reinterpret_cast<std::uint32_t*>(pixels + (top + y * scale) * target.pitch) +
+                  left + area.x * scale;
+      std::uint32_t* dest = row;
+      for (int x = 0; x < area.w; ++x) {
+        const std::uint32_t colour = mapped[source[x]];
+        for (int i = 0; i < scale; ++i) *dest++ = colour;
+      }
+      for (int i = 1; i < scale; ++i) {
+        std::memcpy(reinterpret_cast<std::uint8_t*>(row) + i * target.pitch, row,
+                    sizeof(std::uint32_t) * area.w * scale);
+      }
+    }
+    const int x0 = place.left + area.x * place.width / kWidth;
+    const int y0 = place.top + area.y * place.height / kHeight;
+    updated.push_back({x0, y0, place.left + (area.x + area.w) * place.width / kWidth - x0,
+                       place.top + (area.y + area.h) * place.height / kHeight - y0});
   }
-  SDL_UnlockTexture(texture_.get());
+  if (SDL_MUSTLOCK(&target)) SDL_UnlockSurface(&target);
+  if (!direct) {
+    // Any other window: let SDL convert and scale.
+    for (std::size_t i = 0; i < areas.size(); ++i) {
+      SDL_Rect from = areas[i];
+      SDL_BlitScaled(frame_.get(), &from, &screen, &updated[i]);
+    }
+  }
+  SDL_UpdateWindowSurfaceRects(window_.get(), updated.data(), static_cast<int>(updated.size()));
+}
 
-  int outputWidth = 0;
-  int outputHeight = 0;
-  SDL_GetRendererOutputSize(renderer_.get(), &outputWidth, &outputHeight);
-  const FramePlacement place = FramePlacement::Fit(outputWidth, outputHeight, kWidth, kHeight);
-  const SDL_Rect dest{place.left, place.top, place.width, place.height};
-  SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, 255);
-  SDL_RenderClear(renderer_.get());
-  SDL_RenderCopy(renderer_.get(), texture_.get(), nullptr, &dest);
-  SDL_RenderPresent(renderer_.get());
+std::vector<SDL_Rect> TDXDraw::ChangedAreas() const {
+  // Tiles of the frame that differ from the screen, merged along each band of tiles.
+  std::vector<SDL_Rect> areas;
+  for (int ty = 0; ty < kHeight; ty += kTile) {
+    int run = -1;
+    for (int tx = 0; tx <= kWidth; tx += kTile) {
+      bool changed = false;
+      for (int y = ty; tx < kWidth && !changed && y < ty + kTile; ++y) {
+        changed = std::memcmp(surface_.Row(y) + tx, shown_.Row(y) + tx, kTile) != 0;
+      }
+      if (changed && run < 0) run = tx;
+      if (!changed && run >= 0) {
+        areas.push_back({run, ty, tx - run, kTile});
+        run = -1;
+      }
+    }
+  }
+  return areas;
+}
+
+void TDXDraw::Present() {
+  if (!CanDraw()) return;
+  SDL_Surface* screen = SDL_GetWindowSurface(window_.get());
+  if (screen == nullptr) {
+    lost_ = true;
+    return;
+  }
+  const FramePlacement place = FramePlacement::Fit(screen->w, screen->h, kWidth, kHeight);
+  if (exposed_) {
+    SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 0, 0, 0));
+    SDL_UpdateWindowSurface(window_.get());
+    Show(*screen, place, {SDL_Rect{0, 0, kWidth, kHeight}});
+  } else {
+    const std::vector<SDL_Rect> areas = ChangedAreas();
+    if (areas.empty()) return;
+    Show(*screen, place, areas);
+  }
   shown_ = surface_;
-  shownPalette_ = palette_;
   exposed_ = false;
 }
 

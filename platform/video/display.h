@@ -1,6 +1,6 @@
 // The display: a 640 x 480 back surface of palette indices, its colour tables and palette,
-// shown full screen (or in a window) scaled by a whole factor; the surfaces are restored when
-// the renderer loses them.
+// shown full screen (or in a window) scaled by a whole factor through the window system's
+// framebuffer; only the parts that changed since the last frame are sent again.
 #pragma once
 
 #include <array>
@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/color_table.h"
 #include "platform/display_component.h"
@@ -47,9 +48,9 @@ class TDXDraw final : public DisplayComponent {
   // reaches the program.
   void Initialize() override;
   bool Initialized() const { return initialized_; }
-  // The renderer lost its textures (and with deviceLost its device too): restore before drawing.
-  void MarkLost(bool deviceLost);
-  // The window system needs the picture again (uncovered, resized).
+  // The window's pixels were lost: restore before drawing.
+  void MarkLost() { lost_ = true; }
+  // The window system needs the whole picture again (uncovered, resized).
   void MarkExposed() { exposed_ = true; }
 
   bool CanDraw() override;
@@ -65,29 +66,31 @@ class TDXDraw final : public DisplayComponent {
 
  private:
   void MakeWindow();
-  void MakeRenderer();
   void Restore();
   void UsePalette(const ColorTable& table);
+  // Areas of the back surface, in frame pixels, through the palette onto the window.
+  void Show(SDL_Surface& screen, const FramePlacement& place, const std::vector<SDL_Rect>& areas);
+  std::vector<SDL_Rect> ChangedAreas() const;
+
+  // The frame is compared with the screen in squares of this size.
+  static constexpr int kTile = 16;
 
   std::string title_;
   DisplayEvents events_;
   bool windowed_;
   bool initialized_ = false;
-  bool texturesLost_ = false;
-  bool deviceLost_ = false;
+  bool lost_ = false;
   bool exposed_ = true;
   ColorTable current_{};
   ColorTable default_{};
   ColorTable palette_{};
-  std::array<std::uint32_t, 256> argb_{};
   IndexedSurface surface_{kWidth, kHeight};
-  // What the screen shows now: a frame equal to it needs no new copy.
+  // What the window shows now: rows equal to it need no new copy.
   IndexedSurface shown_{kWidth, kHeight};
-  ColorTable shownPalette_{};
   std::unique_ptr<TextCanvas> text_;
   SdlWindow window_;
-  SdlRenderer renderer_;
-  SdlTexture texture_;
+  // The frame in true colour, scaled onto the window from here.
+  SdlSurface frame_;
 };
 
 }  // namespace tornello

@@ -63,7 +63,7 @@ TEST_F(Display, SetUpAndEveryRestoreReloadThePicturesWithTheDefaultPalette) {
     EXPECT_EQ(log.size(), 2u) << "nothing was lost, so nothing is restored";
 
     display.Surface().Fill(42);
-    display.MarkLost(true);
+    display.MarkLost();
     EXPECT_TRUE(display.CanDraw());
     EXPECT_EQ(log.back(), "restored");
     EXPECT_EQ(display.Surface().At(320, 240), 0) << "a restore clears the back surface";
