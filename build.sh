@@ -58,6 +58,11 @@ case "${1:-}" in
     run_tests build
     build build-sanitize -DCMAKE_BUILD_TYPE=Debug -DTORNELLO_SANITIZE=ON -DTORNELLO_WERROR=$werror
     run_tests build-sanitize
+    if [ "${CI:-}" = true ]; then
+      # CI also fuzzes the disc image path briefly and installs and starts the Debian package.
+      tools/fuzz_disc_image.sh 60
+      tools/package_check.sh build-package
+    fi
     ;;
   *)
     echo "usage: ./build.sh play | test" >&2

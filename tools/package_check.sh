@@ -2,7 +2,8 @@
 # Builds the Debian package in a release build of its own, installs it on this machine with
 # apt-get (through sudo when not root) and checks the installed program: it is on the PATH,
 # finds its libraries, prints the package's version, and its desktop entry and manual page are
-# where the desktop and man look for them. The package stays installed afterwards.
+# where the desktop and man look for them, and it starts on the demo disc under Xvfb. The package
+# stays installed afterwards.
 #   tools/package_check.sh [BUILD_DIR [CMAKE_OPTION...]]    (BUILD_DIR: build-package)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -65,4 +66,20 @@ echo "Size: $(stat -c %s "$deb") bytes; installed size $(dpkg-deb -f "$deb" Inst
 echo "Depends: $(dpkg-deb -f "$deb" Depends)"
 echo "Installed files:"
 dpkg -L tornello | while read -r path; do [ -d "$path" ] || echo "  $path"; done
-echo "$out: installed and running"
+# One start of the installed program on the demo disc, in an X server of its own.
+(
+  . tests/e2e/lib/xsession.sh
+  start_x
+  /usr/bin/tornello "$build/demo/demo.cue" >"$E2E_DIR/out.log" 2>&1 &
+  pid=$!
+  E2E_PIDS+=("$pid")
+  win=$(wait_window "Ovirel! Tornello" 10) || fail "the installed program shows no window"
+  xdotool windowfocus --sync "$win"
+  sleep 1
+  screenshot "$E2E_DIR/frame.png"
+  [ "$(pixel "$E2E_DIR/frame.png" 23 300)" = "255,160,42" ] || fail "the installed program draws no turntable"
+  xdotool key Escape
+  wait_exit "$pid" 3 || fail "the installed program does not end on Esc"
+  [ "$EXIT_CODE" = 0 ] || fail "the installed program ends with $EXIT_CODE"
+)
+echo "$out: installed, started on the demo disc and ended"

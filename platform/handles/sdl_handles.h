@@ -12,8 +12,6 @@
 namespace tornello {
 
 using SdlWindow = Handle<SDL_Window, SDL_DestroyWindow>;
-using SdlRenderer = Handle<SDL_Renderer, SDL_DestroyRenderer>;
-using SdlTexture = Handle<SDL_Texture, SDL_DestroyTexture>;
 using SdlSurface = Handle<SDL_Surface, SDL_FreeSurface>;
 using SdlRwops = Handle<SDL_RWops, SDL_RWclose>;
 using TtfFont = Handle<TTF_Font, TTF_CloseFont>;
