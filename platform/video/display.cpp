@@ -154,6 +154,11 @@ std::vector<SDL_Rect> TDXDraw::ChangedAreas() const {
   // Tiles of the frame that differ from the screen, merged along each band of tiles.
   std::vector<SDL_Rect> areas;
   for (int ty = 0; ty < kHeight; ty += kTile) {
+    bool bandChanged = false;
+    for (int y = ty; !bandChanged && y < ty + kTile; ++y) {
+      bandChanged = std::memcmp(surface_.Row(y), shown_.Row(y), kWidth) != 0;
+    }
+    if (!bandChanged) continue;
     int run = -1;
     for (int tx = 0; tx <= kWidth; tx += kTile) {
       bool changed = false;
