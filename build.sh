@@ -9,7 +9,7 @@ packages=(
   libsdl2-dev libsdl2-ttf-dev libopenal-dev libopenal1
   libcdio-dev libcdio-paranoia-dev libcue-dev libsndfile1-dev libcairo2-dev
   fonts-dejavu-core fonts-dejavu-extra
-  libgtest-dev libgmock-dev libbenchmark-dev clang-format clang libclang-rt-14-dev
+  libx11-dev libgtest-dev libgmock-dev libbenchmark-dev clang-format clang libclang-rt-14-dev
   xvfb xauth xdotool x11-utils imagemagick sox python3
   desktop-file-utils man-db librsvg2-bin dpkg-dev
 )

@@ -46,7 +46,8 @@ void TDXDraw::UsePalette(const ColorTable& table) {
 void TDXDraw::MakeWindow() {
   SDL_DisplayMode desktop{};
   if (SDL_GetDesktopDisplayMode(0, &desktop) != 0) throw std::runtime_error(DisplayModeError());
-  Uint32 flags = SDL_WINDOW_BORDERLESS;
+  // Full screen from the start: switching a mapped window over waits on the window manager.
+  Uint32 flags = SDL_WINDOW_BORDERLESS | SDL_WINDOW_FULLSCREEN_DESKTOP;
   int width = desktop.w;
   int height = desktop.h;
   if (windowed_) {
@@ -63,10 +64,12 @@ void TDXDraw::MakeWindow() {
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   window_.reset(SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                  width, height, flags));
-  if (!window_) throw std::runtime_error(SdlError("cannot create the window"));
-  if (!windowed_ && SDL_SetWindowFullscreen(window_.get(), SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
-    throw std::runtime_error(DisplayModeError());
-  }
+  if (window_) return;
+  if (windowed_) throw std::runtime_error(SdlError("cannot create the window"));
+  // A plain window still takes the keyboard, so that Esc ends the program.
+  window_.reset(SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                 kWidth, kHeight, SDL_WINDOW_BORDERLESS));
+  throw std::runtime_error(DisplayModeError());
 }
 
 void TDXDraw::Initialize() {
