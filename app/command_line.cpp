@@ -2,6 +2,21 @@
 
 namespace tornello {
 
+std::string DiscFromMountName(const std::string& name) {
+  std::string host;
+  if (name.rfind("cdda://", 0) == 0) {
+    host = name.substr(7);
+  } else if (const auto at = name.rfind("/cdda:host="); at != std::string::npos) {
+    host = name.substr(at + 11);
+  } else {
+    return name;
+  }
+  while (!host.empty() && host.back() == '/') host.pop_back();
+  // Only a plain device name: nothing that could lead the path elsewhere.
+  const bool plain = !host.empty() && host.find_first_of("/.") == std::string::npos;
+  return plain ? "/dev/" + host : name;
+}
+
 CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   CommandLine line;
   bool discGiven = false;
@@ -20,7 +35,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       line.action = CommandLine::Action::Usage;
       return line;
     } else {
-      line.disc = arg;
+      line.disc = DiscFromMountName(arg);
       discGiven = true;
     }
   }

@@ -15,6 +15,9 @@ struct CommandLine {
 };
 
 CommandLine ParseCommandLine(const std::vector<std::string>& args);
+// A file manager names an audio CD by its mount: "cdda://sr0/" or a path ending in
+// "cdda:host=sr0". Those become the drive's device, "/dev/sr0"; any other name stays as it is.
+std::string DiscFromMountName(const std::string& name);
 std::string UsageText();
 
 }  // namespace tornello

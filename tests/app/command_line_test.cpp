@@ -40,5 +40,22 @@ TEST(CommandLine, ParsesEachForm) {
   }
 }
 
+TEST(CommandLine, AnAudioCdNamedByItsMountBecomesItsDrive) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"cdda://sr0/", "/dev/sr0"},
+      {"cdda://sr1", "/dev/sr1"},
+      {"/run/user/1000/gvfs/cdda:host=sr0", "/dev/sr0"},
+      {"/run/user/1000/gvfs/cdda:host=sr0/", "/dev/sr0"},
+      {"cdda://../etc/", "cdda://../etc/"},
+      {"cdda://", "cdda://"},
+      {"album.cue", "album.cue"},
+      {"/dev/sr0", "/dev/sr0"},
+  };
+  for (const auto& [name, disc] : cases) {
+    EXPECT_EQ(DiscFromMountName(name), disc) << name;
+  }
+  EXPECT_EQ(ParseCommandLine({"cdda://sr0/"}).disc, "/dev/sr0");
+}
+
 }  // namespace
 }  // namespace tornello
