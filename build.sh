@@ -54,9 +54,10 @@ case "${1:-}" in
     if [ "${CI:-}" = true ]; then
       git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
     fi
-    build build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTORNELLO_WERROR=$werror
+    build build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTORNELLO_TESTS=ON -DTORNELLO_WERROR=$werror
     run_tests build
-    build build-sanitize -DCMAKE_BUILD_TYPE=Debug -DTORNELLO_SANITIZE=ON -DTORNELLO_WERROR=$werror
+    build build-sanitize -DCMAKE_BUILD_TYPE=Debug -DTORNELLO_SANITIZE=ON -DTORNELLO_TESTS=ON \
+      -DTORNELLO_WERROR=$werror
     run_tests build-sanitize
     if [ "${CI:-}" = true ]; then
       # CI also fuzzes the disc image path briefly and installs and starts the Debian package.
