@@ -11,7 +11,9 @@
 namespace tornello {
 namespace {
 
-class MainForm : public testing::Test {
+using Log = std::vector<std::string>;
+
+class MainForm : public ::testing::Test {
  protected:
   RecordingComponents components;
   int terminated = 0;
@@ -25,9 +27,9 @@ TEST_F(MainForm, StartsUpInTheComponentsStoredOrder) {
   components.table[100] = Rgb(1, 2, 3);
   form.Create();
   form.Shown();
-  EXPECT_EQ(components.log, (CallLog{"cd.open", "timer.start", "sound.open", "sound.format",
-                                     "sound.load", "images.colortable", "display.tables",
-                                     "display.apply", "display.initialize"}));
+  EXPECT_EQ(components.log.Entries(),
+            (Log{"cd.open", "timer.start", "sound.open", "sound.format", "sound.load",
+                 "images.colortable", "display.tables", "display.apply", "display.initialize"}));
   EXPECT_EQ(components.soundFormat, (PcmFormat{22050, 2, 16}));
   EXPECT_EQ(components.display.CurrentColorTable()[100], Rgb(1, 2, 3));
   EXPECT_EQ(form.ClientWidth(), 0);
@@ -38,7 +40,7 @@ TEST_F(MainForm, StartsUpInTheComponentsStoredOrder) {
 TEST_F(MainForm, ACdThatCannotOpenEndsStartUpBeforeAnythingElse) {
   components.failCdOpen = true;
   EXPECT_THROW(form.Create(), std::runtime_error);
-  EXPECT_EQ(components.log, CallLog{"cd.open"});
+  EXPECT_EQ(components.log.Entries(), Log{"cd.open"});
 }
 
 TEST_F(MainForm, AFailedColourTableIsShownAndTheFormStillComesUp) {
@@ -46,19 +48,19 @@ TEST_F(MainForm, AFailedColourTableIsShownAndTheFormStillComesUp) {
   form.Create();
   EXPECT_EQ(errors, std::vector<std::string>{"colour table failed"});
   form.Shown();
-  EXPECT_EQ(components.log.back(), "display.initialize");
+  EXPECT_EQ(components.log.Entries().back(), "display.initialize");
 }
 
 TEST_F(MainForm, CloseStopsTheCdOnlyWhenPlayingAndTheNoiseEitherWay) {
   struct Case {
     CdMode mode;
-    CallLog expected;
+    Log expected;
   };
   const Case cases[] = {
-      {CdMode::Playing, {"cd.mode", "cd.stop", "sound.stop Trace"}},
-      {CdMode::Paused, {"cd.mode", "sound.stop Trace"}},
-      {CdMode::Stopped, {"cd.mode", "sound.stop Trace"}},
-      {CdMode::Open, {"cd.mode", "sound.stop Trace"}},
+      {CdMode::Playing, {"cd.Mode", "cd.Stop", "Trace.Stop"}},
+      {CdMode::Paused, {"cd.Mode", "Trace.Stop"}},
+      {CdMode::Stopped, {"cd.Mode", "Trace.Stop"}},
+      {CdMode::Open, {"cd.Mode", "Trace.Stop"}},
   };
   for (const Case& c : cases) {
     RecordingComponents parts;
@@ -68,10 +70,10 @@ TEST_F(MainForm, CloseStopsTheCdOnlyWhenPlayingAndTheNoiseEitherWay) {
         parts, seeded, [&] { ++ended; }, [](const std::string&) {});
     parts.cd.mode = c.mode;
     closing.KeyDown(kKeyEscape);
-    EXPECT_EQ(parts.log, c.expected);
+    EXPECT_EQ(parts.log.Entries(), c.expected);
     EXPECT_EQ(ended, 1);
     closing.CloseRequested();  // a second request after the close does nothing more
-    EXPECT_EQ(parts.log, c.expected);
+    EXPECT_EQ(parts.log.Entries(), c.expected);
     EXPECT_EQ(ended, 1);
   }
 }
@@ -79,7 +81,7 @@ TEST_F(MainForm, CloseStopsTheCdOnlyWhenPlayingAndTheNoiseEitherWay) {
 TEST_F(MainForm, OtherKeysDoNothing) {
   form.KeyDown(kOtherKey);
   form.KeyDown(65);
-  EXPECT_TRUE(components.log.empty());
+  EXPECT_TRUE(components.log.Entries().empty());
   EXPECT_EQ(terminated, 0);
 }
 
@@ -103,14 +105,14 @@ TEST_F(MainForm, F12WritesTheDisplaysCurrentColourTable) {
 
 TEST_F(MainForm, TheCloseBoxClicksToItsEndAndCloses) {
   form.MouseDown(630, 5);
-  EXPECT_EQ(components.log, (CallLog{"sound.play Click wait", "cd.mode", "sound.stop Trace"}));
+  EXPECT_EQ(components.log.Entries(), (Log{"Click.Play(wait)", "cd.Mode", "Trace.Stop"}));
   EXPECT_EQ(terminated, 1);
 }
 
 TEST_F(MainForm, FocusDrivesTheTimerAndTheVoices) {
   form.ActiveChanged(false);
   form.ActiveChanged(true);
-  EXPECT_EQ(components.log, (CallLog{"inactive", "active"}));
+  EXPECT_EQ(components.log.Entries(), (Log{"inactive", "active"}));
 }
 
 }  // namespace

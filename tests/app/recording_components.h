@@ -1,89 +1,37 @@
-// Form components that record every call the shell makes, in one shared log.
+// Form components that record every call the shell makes, in one shared log, on the same
+// recording CD and sounds as the player's tests.
 #pragma once
 
 #include <stdexcept>
 #include <string>
-#include <vector>
 
 #include "app/form_components.h"
+#include "tests/fakes/call_log.h"
+#include "tests/fakes/recording_cd.h"
+#include "tests/fakes/recording_sounds.h"
 
 namespace tornello {
 
-using CallLog = std::vector<std::string>;
-
-class LoggingCd final : public CdAudio {
- public:
-  explicit LoggingCd(CallLog& log) : log_(log) {}
-  CdMode mode = CdMode::Stopped;
-
-  CdMode Mode() override { return Log("cd.mode"), mode; }
-  void SetTimeFormat(TimeFormat) override { Log("cd.format"); }
-  std::uint32_t Position() override { return Log("cd.position"), 0; }
-  std::uint32_t TrackPosition(int) override { return Log("cd.trackposition"), 0; }
-  std::uint32_t Length() override { return Log("cd.length"), 0; }
-  std::uint32_t TrackLength(int) override { return Log("cd.tracklength"), 0; }
-  int Tracks() override { return Log("cd.tracks"), 0; }
-  void Play() override { Log("cd.play"); }
-  void PlayFrom(std::uint32_t) override { Log("cd.playfrom"); }
-  void Stop() override { Log("cd.stop"); }
-  void Rewind() override { Log("cd.rewind"); }
-  void Seek(std::uint32_t) override { Log("cd.seek"); }
-  void Next() override { Log("cd.next"); }
-  void Previous() override { Log("cd.previous"); }
-  void SetNoWait() override { Log("cd.nowait"); }
-
- private:
-  void Log(const char* call) { log_.push_back(call); }
-  CallLog& log_;
-};
-
 class LoggingDisplay final : public DisplayComponent {
  public:
-  explicit LoggingDisplay(CallLog& log) : log_(log) {}
-  bool failInitialize = false;
+  explicit LoggingDisplay(testing::CallLog& log) : log_(log) {}
 
   void SetColorTables(const ColorTable& table) override {
-    log_.push_back("display.tables");
+    log_.Add("display.tables");
     current_ = table;
   }
   const ColorTable& CurrentColorTable() const override { return current_; }
-  void ApplyColorTable() override { log_.push_back("display.apply"); }
-  void Initialize() override {
-    log_.push_back("display.initialize");
-    if (failInitialize)
-      throw std::runtime_error("ディスプレイモードを変更できません (640x480 8bit)");
-  }
+  void ApplyColorTable() override { log_.Add("display.apply"); }
+  void Initialize() override { log_.Add("display.initialize"); }
   bool CanDraw() override { return false; }
   IndexedSurface& Surface() override { return surface_; }
   void TextOut(int, int, std::string_view) override {}
-  void Present() override { log_.push_back("display.present"); }
+  void Present() override { log_.Add("display.present"); }
 
  private:
-  CallLog& log_;
+  testing::CallLog& log_;
   ColorTable current_{};
   IndexedSurface surface_{640, 480};
-};
-
-class LoggingSounds final : public SoundList {
- public:
-  explicit LoggingSounds(CallLog& log) : log_(log) {}
-
-  Sound& FindSound(std::string_view name) override {
-    sound_.name = std::string(name);
-    return sound_;
-  }
-
- private:
-  struct Named final : Sound {
-    explicit Named(CallLog& log) : log(log) {}
-    void Play(bool wait) override { log.push_back("sound.play " + name + (wait ? " wait" : "")); }
-    void Stop() override { log.push_back("sound.stop " + name); }
-    void SetVolume(int v) override { log.push_back("sound.volume " + name + std::to_string(v)); }
-    CallLog& log;
-    std::string name;
-  };
-  CallLog& log_;
-  Named sound_{log_};
 };
 
 class NoPictures final : public PictureList {
@@ -95,10 +43,10 @@ class NoPictures final : public PictureList {
 
 class RecordingComponents final : public FormComponents {
  public:
-  CallLog log;
-  LoggingCd cd{log};
+  testing::CallLog log;
+  testing::RecordingCd cd{log};
   LoggingDisplay display{log};
-  LoggingSounds sounds{log};
+  testing::RecordingSoundList sounds{log};
   NoPictures pictures;
   ColorTable table{};
   bool failCdOpen = false;
@@ -111,25 +59,25 @@ class RecordingComponents final : public FormComponents {
   SoundList& WaveList() override { return sounds; }
 
   void OpenCd() override {
-    log.push_back("cd.open");
+    log.Add("cd.open");
     if (failCdOpen) throw std::runtime_error("no CD drive");
   }
-  void StartTimer() override { log.push_back("timer.start"); }
+  void StartTimer() override { log.Add("timer.start"); }
   void InitializeSound(const std::function<void()>& onInitialize) override {
-    log.push_back("sound.open");
+    log.Add("sound.open");
     onInitialize();
-    log.push_back("sound.load");
+    log.Add("sound.load");
   }
   void SetSoundFormat(const PcmFormat& format) override {
-    log.push_back("sound.format");
+    log.Add("sound.format");
     soundFormat = format;
   }
   ColorTable BuildColorTable() override {
-    log.push_back("images.colortable");
+    log.Add("images.colortable");
     if (failColorTable) throw std::runtime_error("colour table failed");
     return table;
   }
-  void SetActive(bool active) override { log.push_back(active ? "active" : "inactive"); }
+  void SetActive(bool active) override { log.Add(active ? "active" : "inactive"); }
 };
 
 }  // namespace tornello

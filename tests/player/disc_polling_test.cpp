@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "player/disc_time.h"
-#include "tests/player/fakes/turntable_rig.h"
+#include "tests/fakes/turntable_rig.h"
 
 namespace tornello {
 namespace {

@@ -8,7 +8,7 @@
 
 #include "platform/clock.h"
 #include "platform/frame_timer.h"
-#include "tests/player/fakes/turntable_rig.h"
+#include "tests/fakes/turntable_rig.h"
 
 namespace tornello {
 namespace {

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "tests/player/fakes/turntable_rig.h"
+#include "tests/fakes/turntable_rig.h"
 
 namespace tornello {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "media/picture_catalogue.h"
 #include "platform/color_table.h"
-#include "tests/player/fakes/turntable_rig.h"
+#include "tests/fakes/turntable_rig.h"
 
 namespace tornello {
 namespace {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/player/fakes/turntable_rig.h"
+#include "tests/fakes/turntable_rig.h"
 
 namespace tornello {
 namespace {

@@ -6,7 +6,7 @@
 #include <set>
 
 #include "player/random_generator.h"
-#include "tests/player/fakes/scripted_random.h"
+#include "tests/fakes/scripted_random.h"
 
 namespace tornello {
 namespace {

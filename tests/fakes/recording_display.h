@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/frame_display.h"
-#include "tests/player/fakes/call_log.h"
+#include "tests/fakes/call_log.h"
 
 namespace tornello::testing {
 

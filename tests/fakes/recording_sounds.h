@@ -8,8 +8,8 @@
 #include <string>
 
 #include "media/sounds.h"
-#include "tests/player/fakes/call_log.h"
-#include "tests/player/fakes/lower_case.h"
+#include "tests/fakes/call_log.h"
+#include "tests/fakes/lower_case.h"
 
 namespace tornello::testing {
 

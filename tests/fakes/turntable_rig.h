@@ -2,12 +2,12 @@
 #pragma once
 
 #include "player/turntable.h"
-#include "tests/player/fakes/call_log.h"
-#include "tests/player/fakes/recording_cd.h"
-#include "tests/player/fakes/recording_display.h"
-#include "tests/player/fakes/recording_pictures.h"
-#include "tests/player/fakes/recording_sounds.h"
-#include "tests/player/fakes/scripted_random.h"
+#include "tests/fakes/call_log.h"
+#include "tests/fakes/recording_cd.h"
+#include "tests/fakes/recording_display.h"
+#include "tests/fakes/recording_pictures.h"
+#include "tests/fakes/recording_sounds.h"
+#include "tests/fakes/scripted_random.h"
 
 namespace tornello::testing {
 

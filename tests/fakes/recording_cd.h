@@ -10,7 +10,7 @@
 #include <utility>
 
 #include "platform/cd_audio.h"
-#include "tests/player/fakes/call_log.h"
+#include "tests/fakes/call_log.h"
 
 namespace tornello::testing {
 
