@@ -208,6 +208,4 @@ std::optional<FramePoint> TDXDraw::WindowToFrame(int windowX, int windowY) const
       .ToFrame(windowX, windowY, kWidth, kHeight);
 }
 
-std::uint32_t TDXDraw::WindowId() const { return window_ ? SDL_GetWindowID(window_.get()) : 0; }
-
 }  // namespace tornello

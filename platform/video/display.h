@@ -60,8 +60,6 @@ class TDXDraw final : public DisplayComponent {
 
   // The frame pixel under a window pixel; nullopt outside the frame.
   std::optional<FramePoint> WindowToFrame(int windowX, int windowY) const;
-  // 0 until a window exists.
-  std::uint32_t WindowId() const;
   SDL_Window* Window() const { return window_.get(); }
 
  private:

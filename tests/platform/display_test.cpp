@@ -94,7 +94,6 @@ TEST_F(Display, MapsWindowPixelsToTheFrame) {
   const int k = place.width / 640;
   EXPECT_EQ(display.WindowToFrame(place.left + 542 * k, place.top + 422 * k),
             (FramePoint{542, 422}));
-  EXPECT_NE(display.WindowId(), 0u);
 }
 
 }  // namespace
