@@ -39,10 +39,7 @@ void RealComponents::InitializeSound(const std::function<void()>& onInitialize) 
 }
 
 void RealComponents::SetSoundFormat(const PcmFormat& format) {
-  const int blockAlign = format.channels * format.bitsPerSample / 8;
-  sound_.SetPrimaryFormat(WaveFormat{1, format.channels, format.samplesPerSecond,
-                                     blockAlign * format.samplesPerSecond, blockAlign,
-                                     format.bitsPerSample});
+  sound_.SetPrimaryFormat(Pcm(format.channels, format.samplesPerSecond, format.bitsPerSample));
 }
 
 ColorTable RealComponents::BuildColorTable() {

@@ -8,16 +8,6 @@
 namespace tornello {
 namespace {
 
-WaveFormat Pcm(int channels, int samplesPerSecond, int bitsPerSample) {
-  WaveFormat format;
-  format.channels = channels;
-  format.samplesPerSecond = samplesPerSecond;
-  format.bitsPerSample = bitsPerSample;
-  format.blockAlign = channels * bitsPerSample / 8;
-  format.avgBytesPerSecond = format.blockAlign * samplesPerSecond;
-  return format;
-}
-
 // What a loopback device mixes at when it is asked for nothing it can do.
 const WaveFormat kLoopbackFallback = Pcm(2, 44100, 16);
 

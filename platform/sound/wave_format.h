@@ -14,6 +14,17 @@ struct WaveFormat {
   bool operator==(const WaveFormat&) const = default;
 };
 
+// PCM of the given layout, its block size and byte rate worked out from it.
+inline WaveFormat Pcm(int channels, int samplesPerSecond, int bitsPerSample) {
+  WaveFormat format;
+  format.channels = channels;
+  format.samplesPerSecond = samplesPerSecond;
+  format.bitsPerSample = bitsPerSample;
+  format.blockAlign = channels * bitsPerSample / 8;
+  format.avgBytesPerSecond = format.blockAlign * samplesPerSecond;
+  return format;
+}
+
 // PCM with one or two channels of 8 or 16 bits, its sizes agreeing with each other.
 inline bool IsPlayableOutputFormat(const WaveFormat& f) {
   return f.formatTag == 1 && (f.channels == 1 || f.channels == 2) &&

@@ -16,16 +16,6 @@ class RecordingListener final : public SoundDeviceListener {
   void SoundDeviceFinalize() override { events.push_back("finalize"); }
 };
 
-WaveFormat Pcm(int channels, int rate, int bits) {
-  WaveFormat f;
-  f.channels = channels;
-  f.samplesPerSecond = rate;
-  f.bitsPerSample = bits;
-  f.blockAlign = channels * bits / 8;
-  f.avgBytesPerSecond = f.blockAlign * rate;
-  return f;
-}
-
 TEST(DXSound, ListenersPrepareThenTheHookSetsTheFormatThenTheSoundsLoad) {
   TDXSound sound(SoundOutput::Loopback);
   RecordingListener listener;
