@@ -43,7 +43,12 @@ wait_exit "$pid" 5 || fail "did not end"
 figures "$E2E_DIR/tornello.time" tornello
 
 if [ "$mode" = playing ]; then
-  command -v mpv >/dev/null || fail "mpv is not installed (apt-get install mpv)"
+  if ! command -v mpv >/dev/null; then
+    sudo=()
+    [ "$(id -u)" -ne 0 ] && sudo=(sudo)
+    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y mpv >/dev/null ||
+      fail "cannot install mpv"
+  fi
   /usr/bin/time -v -o "$E2E_DIR/mpv.time" timeout -s INT "$seconds" \
     mpv --no-config --ao=null --vo=null --cdrom-device="$image" cdda:// >/dev/null 2>&1 || true
   figures "$E2E_DIR/mpv.time" mpv
