@@ -3,7 +3,10 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 #include <vector>
+
+#include "platform/cd/disc_titles.h"
 
 namespace tornello {
 
@@ -63,6 +66,10 @@ class DiscToc {
   const TocTrack* NextAudioTrack(int number) const;
   const TocTrack* PreviousAudioTrack(int number) const;
 
+  // What the disc calls itself and its tracks; read with the table of contents.
+  const DiscTitles& Titles() const { return titles_; }
+  void SetTitles(DiscTitles titles) { titles_ = std::move(titles); }
+
   friend bool operator==(const DiscToc&, const DiscToc&) = default;
 
  private:
@@ -70,6 +77,7 @@ class DiscToc {
   std::int32_t leadOut_ = 0;
   std::int32_t discStart_ = 0;
   std::int32_t discEnd_ = 0;
+  DiscTitles titles_;
 };
 
 }  // namespace tornello
