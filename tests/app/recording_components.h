@@ -14,7 +14,7 @@ namespace tornello {
 
 class LoggingDisplay final : public DisplayComponent {
  public:
-  explicit LoggingDisplay(testing::CallLog& log) : log_(log) {}
+  explicit LoggingDisplay(test::CallLog& log) : log_(log) {}
 
   void SetColorTables(const ColorTable& table) override {
     log_.Add("display.tables");
@@ -29,7 +29,7 @@ class LoggingDisplay final : public DisplayComponent {
   void Present() override { log_.Add("display.present"); }
 
  private:
-  testing::CallLog& log_;
+  test::CallLog& log_;
   ColorTable current_{};
   IndexedSurface surface_{640, 480};
 };
@@ -43,10 +43,10 @@ class NoPictures final : public PictureList {
 
 class RecordingComponents final : public FormComponents {
  public:
-  testing::CallLog log;
-  testing::RecordingCd cd{log};
+  test::CallLog log;
+  test::RecordingCd cd{log};
   LoggingDisplay display{log};
-  testing::RecordingSoundList sounds{log};
+  test::RecordingSoundList sounds{log};
   NoPictures pictures;
   ColorTable table{};
   bool failCdOpen = false;

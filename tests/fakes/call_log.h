@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-namespace tornello::testing {
+namespace tornello::test {
 
 class CallLog {
  public:
@@ -32,4 +32,4 @@ class CallLog {
   std::vector<std::string> entries_;
 };
 
-}  // namespace tornello::testing
+}  // namespace tornello::test

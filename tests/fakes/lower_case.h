@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace tornello::testing {
+namespace tornello::test {
 
 inline std::string LowerCase(std::string_view name) {
   std::string lower(name);
@@ -15,4 +15,4 @@ inline std::string LowerCase(std::string_view name) {
   return lower;
 }
 
-}  // namespace tornello::testing
+}  // namespace tornello::test

@@ -12,7 +12,7 @@
 #include "platform/cd_audio.h"
 #include "tests/fakes/call_log.h"
 
-namespace tornello::testing {
+namespace tornello::test {
 
 constexpr std::uint32_t Msf(int minute, int second, int frame) {
   return static_cast<std::uint32_t>(minute | second << 8 | frame << 16);
@@ -104,4 +104,4 @@ class RecordingCd final : public CdAudio {
   std::optional<TimeFormat> format_;
 };
 
-}  // namespace tornello::testing
+}  // namespace tornello::test

@@ -7,7 +7,7 @@
 #include "platform/frame_display.h"
 #include "tests/fakes/call_log.h"
 
-namespace tornello::testing {
+namespace tornello::test {
 
 class RecordingDisplay final : public FrameDisplay {
  public:
@@ -30,4 +30,4 @@ class RecordingDisplay final : public FrameDisplay {
   IndexedSurface surface_{640, 480};
 };
 
-}  // namespace tornello::testing
+}  // namespace tornello::test

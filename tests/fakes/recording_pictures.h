@@ -12,7 +12,7 @@
 #include "tests/fakes/call_log.h"
 #include "tests/fakes/lower_case.h"
 
-namespace tornello::testing {
+namespace tornello::test {
 
 // "draw NAME #PATTERN at (X,Y)"
 inline std::string PatternDraw(std::string_view name, int pattern, int x, int y) {
@@ -88,4 +88,4 @@ class RecordingPictureList final : public PictureList {
   std::string failing_;
 };
 
-}  // namespace tornello::testing
+}  // namespace tornello::test

@@ -11,7 +11,7 @@
 #include "tests/fakes/call_log.h"
 #include "tests/fakes/lower_case.h"
 
-namespace tornello::testing {
+namespace tornello::test {
 
 class RecordingSoundList final : public SoundList {
  public:
@@ -49,4 +49,4 @@ class RecordingSoundList final : public SoundList {
   std::map<std::string, std::unique_ptr<RecordingSound>> sounds_;
 };
 
-}  // namespace tornello::testing
+}  // namespace tornello::test

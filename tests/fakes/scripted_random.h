@@ -8,7 +8,7 @@
 
 #include "player/random_generator.h"
 
-namespace tornello::testing {
+namespace tornello::test {
 
 class ScriptedRandom final : public RandomGenerator {
  public:
@@ -24,4 +24,4 @@ class ScriptedRandom final : public RandomGenerator {
   }
 };
 
-}  // namespace tornello::testing
+}  // namespace tornello::test

@@ -9,7 +9,7 @@
 #include "tests/fakes/recording_sounds.h"
 #include "tests/fakes/scripted_random.h"
 
-namespace tornello::testing {
+namespace tornello::test {
 
 // Start-up draws label 1 at 137 tenths.
 inline ScriptedRandom StartUpRandom() {
@@ -29,4 +29,4 @@ struct TurntableRig {
   PlayerState& state = turntable.State();
 };
 
-}  // namespace tornello::testing
+}  // namespace tornello::test

@@ -9,11 +9,11 @@
 namespace tornello {
 namespace {
 
-using testing::Msf;
-using testing::PatternDraw;
-using testing::RecordingCd;
-using testing::Tmsf;
-using testing::TurntableRig;
+using test::Msf;
+using test::PatternDraw;
+using test::RecordingCd;
+using test::Tmsf;
+using test::TurntableRig;
 using Strings = std::vector<std::string>;
 
 // A disc 45:00 long, standing at 12:34 on the disc, 3:25 into track 3, which is 3:27 long.
@@ -83,7 +83,7 @@ class DiscTimeArithmetic : public ::testing::TestWithParam<ArithmeticCase> {};
 
 TEST_P(DiscTimeArithmetic, TruncatesTowardZero) {
   const ArithmeticCase& c = GetParam();
-  testing::CallLog log;
+  test::CallLog log;
   RecordingCd cd(log);
   cd.position[TimeFormat::Tmsf] = c.tmsfPosition;
   cd.position[TimeFormat::Msf] = c.msfPosition;

@@ -13,10 +13,10 @@
 namespace tornello {
 namespace {
 
-using testing::PatternDraw;
-using testing::RotatedDraw;
-using testing::Tmsf;
-using testing::TurntableRig;
+using test::PatternDraw;
+using test::RotatedDraw;
+using test::Tmsf;
+using test::TurntableRig;
 using Strings = std::vector<std::string>;
 
 constexpr std::int32_t kDiscLength = 3'000'000;

@@ -10,7 +10,7 @@
 namespace tornello {
 namespace {
 
-using testing::TurntableRig;
+using test::TurntableRig;
 using Strings = std::vector<std::string>;
 
 // What a press does: act as a button (its code), close, or nothing at all.
@@ -230,12 +230,11 @@ TEST(TimeModeButton, CyclesThroughTheFourModesAndLightsTheirLamps) {
     Strings lamps;
   };
   const Press presses[] = {
-      {true, false, {testing::PatternDraw("LED Remain", 0, 43, 81)}},
-      {false, true, {testing::PatternDraw("LED Total", 0, 37, 81)}},
+      {true, false, {test::PatternDraw("LED Remain", 0, 43, 81)}},
+      {false, true, {test::PatternDraw("LED Total", 0, 37, 81)}},
       {true,
        true,
-       {testing::PatternDraw("LED Total", 0, 37, 81),
-        testing::PatternDraw("LED Remain", 0, 43, 81)}},
+       {test::PatternDraw("LED Total", 0, 37, 81), test::PatternDraw("LED Remain", 0, 43, 81)}},
       {false, false, {}},
   };
   TurntableRig rig;

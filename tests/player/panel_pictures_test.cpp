@@ -95,10 +95,10 @@ class PanelPictures : public PanelCatalogue,
 TEST_P(PanelPictures, ShowsTheLitElementsOverTheBase) {
   const PanelPicturesCase& c = GetParam();
   SurfaceDisplay display;
-  testing::CallLog log;
-  testing::RecordingSoundList sounds(log);
-  testing::RecordingCd cd(log);
-  testing::ScriptedRandom random = testing::StartUpRandom();
+  test::CallLog log;
+  test::RecordingSoundList sounds(log);
+  test::RecordingCd cd(log);
+  test::ScriptedRandom random = test::StartUpRandom();
   Turntable turntable(display, *catalogue_, sounds, cd, random, [] {});
 
   display.Surface() = Unlit();
@@ -179,10 +179,10 @@ TEST_F(PanelCatalogue, LitPanelElementsCoverTheirUnlitPrintsExactly) {
       {"noise bar", 30, 38, 216, 264},
   };
   SurfaceDisplay display;
-  testing::CallLog log;
-  testing::RecordingSoundList sounds(log);
-  testing::RecordingCd cd(log);
-  testing::ScriptedRandom random = testing::StartUpRandom();
+  test::CallLog log;
+  test::RecordingSoundList sounds(log);
+  test::RecordingCd cd(log);
+  test::ScriptedRandom random = test::StartUpRandom();
   Turntable turntable(display, *catalogue_, sounds, cd, random, [] {});
   const IndexedSurface unlit = Unlit();
   display.Surface() = unlit;

@@ -8,7 +8,7 @@
 namespace tornello {
 namespace {
 
-using testing::PatternDraw;
+using test::PatternDraw;
 
 struct PanelCase {
   const char* name;
@@ -34,7 +34,7 @@ class DrawPanelTest : public ::testing::TestWithParam<PanelCase> {};
 
 TEST_P(DrawPanelTest, DrawsTheLitElementsInOrder) {
   const PanelCase& c = GetParam();
-  testing::TurntableRig rig;
+  test::TurntableRig rig;
   rig.turntable.DrawPanel(c.discPresent, c.totalMode, c.remainMode, c.jumping, c.track, c.minutes,
                           c.seconds, c.noiseVolume);
   // The fake flags a draw aimed anywhere but the display's back surface.

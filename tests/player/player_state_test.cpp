@@ -12,7 +12,7 @@ namespace tornello {
 namespace {
 
 TEST(StartingState, SetsTheDefaultsAndDrawsTheLabelThenItsAngle) {
-  testing::ScriptedRandom random;
+  test::ScriptedRandom random;
   random.answers = {1, 255};
   const PlayerState state = StartingState(random);
 

@@ -16,8 +16,8 @@
 namespace tornello {
 namespace {
 
-using fixtures::BitmapOf;
-using fixtures::Item;
+using test::BitmapOf;
+using test::Item;
 
 const std::map<int, RgbQuad> kFixed = {
     {0, Rgb(0, 0, 0)},         {1, Rgb(128, 0, 0)},     {2, Rgb(0, 128, 0)},

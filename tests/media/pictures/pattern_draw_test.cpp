@@ -11,9 +11,9 @@
 namespace tornello {
 namespace {
 
-using fixtures::Item;
-using fixtures::TexturedBitmap;
-using fixtures::TexturedPalette;
+using test::Item;
+using test::TexturedBitmap;
+using test::TexturedPalette;
 
 struct GridCase {
   const char* name;

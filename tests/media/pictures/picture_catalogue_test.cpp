@@ -13,9 +13,9 @@
 namespace tornello {
 namespace {
 
-using fixtures::Item;
-using fixtures::TexturedBitmap;
-using fixtures::TexturedPalette;
+using test::Item;
+using test::TexturedBitmap;
+using test::TexturedPalette;
 
 // The program's fifteen names and settings, each with a small picture of its own.
 TDXImageList FixtureCatalogue() {
@@ -73,8 +73,8 @@ TEST(Loading, ConvertsEveryPixelAndFindsTheKeyForEveryPicture) {
   display[200] = Rgb(0, 0, 250);
   display[210] = Rgb(0, 0, 250);
   display[77] = Rgb(250, 0, 0);
-  const IndexedBitmap bitmap = fixtures::BitmapOf(
-      {{0, 1, 2}, {2, 1, 0}}, {Rgb(10, 10, 10), Rgb(58, 61, 60), Rgb(0, 0, 250)});
+  const IndexedBitmap bitmap =
+      test::BitmapOf({{0, 1, 2}, {2, 1, 0}}, {Rgb(10, 10, 10), Rgb(58, 61, 60), Rgb(0, 0, 250)});
 
   for (const bool transparent : {true, false}) {
     TDXImageList list({Item("Lamp", bitmap, 0, 0, transparent, Rgb(240, 5, 5))});

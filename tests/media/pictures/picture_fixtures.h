@@ -10,7 +10,7 @@
 #include "platform/indexed_surface.h"
 #include "platform/picture_file.h"
 
-namespace tornello::fixtures {
+namespace tornello::test {
 
 // A pixel value that differs from both neighbours in x and in y, kept in 10..239 so that it never
 // equals the small values the tests use for backgrounds and keys.
@@ -76,4 +76,4 @@ inline TPictureCollectionItem Item(std::string name, IndexedBitmap picture, int 
   return item;
 }
 
-}  // namespace tornello::fixtures
+}  // namespace tornello::test

@@ -299,8 +299,8 @@ TEST_F(RealCatalogue, ArmTurnsAboutItsPivotAndSwingsLeftOverTheRecord) {
     EXPECT_EQ(frame.At(497, 105), pivot) << "angle " << angle;
     RotatedPlacement placement = rest;
     placement.angle = angle;
-    EXPECT_TRUE(reference::AgreesWithFormulas(frame, Blank(), arm.LoadedCopy(), arm.Patterns()[0],
-                                              placement, arm.KeyIndex()))
+    EXPECT_TRUE(test::AgreesWithFormulas(frame, Blank(), arm.LoadedCopy(), arm.Patterns()[0],
+                                         placement, arm.KeyIndex()))
         << "angle " << angle;
   }
   // Upright it stays inside x 466.28..562.28, y 25.2..405.2; turned a quarter, its head (the

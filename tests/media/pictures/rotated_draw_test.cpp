@@ -16,8 +16,8 @@
 namespace tornello {
 namespace {
 
-using fixtures::TexturedSurface;
-using reference::AgreesWithFormulas;
+using test::AgreesWithFormulas;
+using test::TexturedSurface;
 
 constexpr std::uint8_t kBackground = 1;
 constexpr std::uint8_t kKey = 5;

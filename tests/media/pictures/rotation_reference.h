@@ -14,7 +14,7 @@
 #include "media/picture_catalogue_rotated.h"
 #include "platform/indexed_surface.h"
 
-namespace tornello::reference {
+namespace tornello::test {
 
 // The source position of destination pixel (x, y), straight from the formulas.
 struct SourcePoint {
@@ -78,4 +78,4 @@ inline ::testing::AssertionResult AgreesWithFormulas(
   return ::testing::AssertionFailure() << faultCount << " pixels off the formulas:" << faults.str();
 }
 
-}  // namespace tornello::reference
+}  // namespace tornello::test

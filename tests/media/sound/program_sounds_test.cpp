@@ -10,7 +10,7 @@
 namespace tornello {
 namespace {
 
-using namespace soundtest;
+using namespace test;
 
 TEST(ProgramSounds, CatalogueHoldsTheThreeSoundsInOrderInTheirFormats) {
   struct Expected {

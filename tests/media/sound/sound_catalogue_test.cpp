@@ -16,7 +16,7 @@
 namespace tornello {
 namespace {
 
-using namespace soundtest;
+using namespace test;
 
 constexpr int kTraceFrames = 4000;
 constexpr int kClickFrames = 628;

@@ -9,7 +9,7 @@
 namespace tornello {
 namespace {
 
-using namespace soundtest;
+using namespace test;
 
 // Everything the program does with its sounds, on OpenAL's default device with the given back
 // ends. Exits 0 when it ran through and the device was there or not as expected, 1 otherwise;

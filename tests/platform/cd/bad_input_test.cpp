@@ -12,7 +12,7 @@
 namespace tornello {
 namespace {
 
-using test::DiscSpec;
+using test::TestDisc;
 
 void WriteWave(const std::filesystem::path& path, int rate, int channels, int frames) {
   SF_INFO info{};
@@ -53,7 +53,7 @@ const BadImage kBadImages[] = {
      {"songs.wav", "folder"}},
     {"a BIN cut off before track 3",
      [](const auto& f) {
-       const auto cue = test::WriteBinCue(DiscSpec{{{100}, {100}, {100}}}, f);
+       const auto cue = test::WriteBinCue(TestDisc{{{100}, {100}, {100}}}, f);
        std::filesystem::resize_file(f / "disc.bin", 150 * 2352);
        return cue;
      },
@@ -71,7 +71,7 @@ const BadImage kBadImages[] = {
      {"disc.cue", "not a cue sheet"}},
     {"a cue sheet without an audio track",
      [](const auto& f) {
-       return test::WriteBinCue(DiscSpec{{{100, false}, {80, false}}}, f);
+       return test::WriteBinCue(TestDisc{{{100, false}, {80, false}}}, f);
      },
      {"disc.cue", "no audio track"}},
     {"a WAVE file at 48 kHz",
@@ -170,7 +170,7 @@ INSTANTIATE_TEST_SUITE_P(Images, BadInput, ::testing::ValuesIn(kBadImages),
 
 TEST(BadInput, ABinCutOffInsideItsLastTrackPlaysSilenceForTheMissingPart) {
   test::ScratchFolder folder("cut-bin");
-  const DiscSpec disc{{{100}, {100}}};
+  const TestDisc disc{{{100}, {100}}};
   const auto cue = test::WriteBinCue(disc, folder.Path());
   // Half a frame and a byte short of track 2's end: the last, partial frame is completed
   // with silence, never with half a sample.
@@ -190,7 +190,7 @@ TEST(BadInput, ABinCutOffInsideItsLastTrackPlaysSilenceForTheMissingPart) {
 
 TEST(CueSheet, AFileNamedInOtherLetterCaseIsFound) {
   test::ScratchFolder folder("letter-case");
-  const DiscSpec disc{{{50}, {40}}};
+  const TestDisc disc{{{50}, {40}}};
   test::WriteBinCue(disc, folder.Path());
   const auto cue = Cue(folder.Path(),
                        "FILE \"DISC.Bin\" BINARY\n  TRACK 01 AUDIO\n"

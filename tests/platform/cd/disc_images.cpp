@@ -54,23 +54,23 @@ std::int16_t PatternSample(std::int32_t address, int index) {
   return static_cast<std::int16_t>(x & 0xffff);
 }
 
-std::int32_t DiscSpec::TrackStart(int number) const {
+std::int32_t TestDisc::TrackStart(int number) const {
   std::int32_t at = kLeadIn;
   for (int i = 0; i < number - 1; ++i) {
-    const TrackSpec& t = tracks[static_cast<std::size_t>(i)];
+    const TestTrack& t = tracks[static_cast<std::size_t>(i)];
     at += t.silence + t.gap + t.frames;
   }
-  const TrackSpec& t = tracks[static_cast<std::size_t>(number - 1)];
+  const TestTrack& t = tracks[static_cast<std::size_t>(number - 1)];
   return at + t.silence + t.gap;
 }
 
-std::int32_t DiscSpec::LeadOut() const {
+std::int32_t TestDisc::LeadOut() const {
   return TrackStart(static_cast<int>(tracks.size())) + tracks.back().frames;
 }
 
-std::int16_t DiscSpec::Sample(std::int32_t address, int index) const {
+std::int16_t TestDisc::Sample(std::int32_t address, int index) const {
   std::int32_t at = kLeadIn;
-  for (const TrackSpec& t : tracks) {
+  for (const TestTrack& t : tracks) {
     if (address < at + t.silence) return 0;
     at += t.silence + t.gap + t.frames;
     if (address < at) return PatternSample(address, index);
@@ -78,7 +78,7 @@ std::int16_t DiscSpec::Sample(std::int32_t address, int index) const {
   return 0;
 }
 
-std::vector<std::int16_t> DiscSpec::Samples(std::int32_t address, int count) const {
+std::vector<std::int16_t> TestDisc::Samples(std::int32_t address, int count) const {
   std::vector<std::int16_t> samples;
   samples.reserve(static_cast<std::size_t>(count) * kSamples);
   for (int f = 0; f < count; ++f)
@@ -110,14 +110,14 @@ std::string CueTime(std::int32_t frames) {
   return text;
 }
 
-std::filesystem::path WriteBinCue(const DiscSpec& disc, const std::filesystem::path& folder,
+std::filesystem::path WriteBinCue(const TestDisc& disc, const std::filesystem::path& folder,
                                   BinOrder order) {
   std::string bin;
   std::string cue = std::string("FILE \"disc.bin\" ") +
                     (order == BinOrder::Little ? "BINARY" : "MOTOROLA") + "\n";
   std::int32_t fileFrame = 0;
   for (std::size_t i = 0; i < disc.tracks.size(); ++i) {
-    const TrackSpec& t = disc.tracks[i];
+    const TestTrack& t = disc.tracks[i];
     const int number = static_cast<int>(i) + 1;
     char line[64];
     std::snprintf(line, sizeof line, "  TRACK %02d %s\n", number, t.audio ? "AUDIO" : "MODE1/2352");
@@ -135,10 +135,10 @@ std::filesystem::path WriteBinCue(const DiscSpec& disc, const std::filesystem::p
   return folder / "disc.cue";
 }
 
-std::filesystem::path WriteSoundFileCue(const DiscSpec& disc, const std::filesystem::path& folder) {
+std::filesystem::path WriteSoundFileCue(const TestDisc& disc, const std::filesystem::path& folder) {
   std::string cue;
   for (std::size_t i = 0; i < disc.tracks.size(); ++i) {
-    const TrackSpec& t = disc.tracks[i];
+    const TestTrack& t = disc.tracks[i];
     const int number = static_cast<int>(i) + 1;
     const std::int32_t start = disc.TrackStart(number) - t.gap;
     char name[32];
@@ -168,12 +168,12 @@ std::filesystem::path WriteSoundFileCue(const DiscSpec& disc, const std::filesys
   return folder / "disc.cue";
 }
 
-std::filesystem::path WriteCdrdaoToc(const DiscSpec& disc, const std::filesystem::path& folder) {
+std::filesystem::path WriteCdrdaoToc(const TestDisc& disc, const std::filesystem::path& folder) {
   std::string bin;
   std::string toc = "CD_DA\n";
   std::int32_t fileFrame = 0;
   for (std::size_t i = 0; i < disc.tracks.size(); ++i) {
-    const TrackSpec& t = disc.tracks[i];
+    const TestTrack& t = disc.tracks[i];
     const int number = static_cast<int>(i) + 1;
     if (t.silence != 0) throw std::logic_error("the TOC writer lays no silence");
     toc += t.audio ? "TRACK AUDIO\n" : "TRACK MODE1_RAW\n";

@@ -11,15 +11,15 @@
 
 namespace tornello::test {
 
-struct TrackSpec {
+struct TestTrack {
   std::int32_t frames = 0;  // from index 1 to the next track's gap
   bool audio = true;
   std::int32_t gap = 0;      // frames of index 0 before index 1, held in the file
   std::int32_t silence = 0;  // frames of PREGAP silence before that, not in any file
 };
 
-struct DiscSpec {
-  std::vector<TrackSpec> tracks;
+struct TestDisc {
+  std::vector<TestTrack> tracks;
 
   // Address of each track's index 1, and the lead-out, as a pressed disc would hold them.
   std::int32_t TrackStart(int number) const;
@@ -49,12 +49,12 @@ class ScratchFolder {
 enum class BinOrder { Little, Big };
 
 // Each returns the path of the cue sheet or TOC file it wrote into folder.
-std::filesystem::path WriteBinCue(const DiscSpec& disc, const std::filesystem::path& folder,
+std::filesystem::path WriteBinCue(const TestDisc& disc, const std::filesystem::path& folder,
                                   BinOrder order = BinOrder::Little);
 // Audio tracks alternate between WAVE (odd numbers) and FLAC files, one file a track;
 // data tracks go to BIN files.
-std::filesystem::path WriteSoundFileCue(const DiscSpec& disc, const std::filesystem::path& folder);
-std::filesystem::path WriteCdrdaoToc(const DiscSpec& disc, const std::filesystem::path& folder);
+std::filesystem::path WriteSoundFileCue(const TestDisc& disc, const std::filesystem::path& folder);
+std::filesystem::path WriteCdrdaoToc(const TestDisc& disc, const std::filesystem::path& folder);
 
 // Writes bytes to a file, replacing it.
 void WriteFile(const std::filesystem::path& path, const std::string& bytes);

@@ -10,7 +10,7 @@
 namespace tornello {
 namespace {
 
-using test::DiscSpec;
+using test::TestDisc;
 
 std::uint32_t Pack(int b0, int b1, int b2, int b3 = 0) {
   return static_cast<std::uint32_t>(b0 | (b1 << 8) | (b2 << 16) | (b3 << 24));
@@ -24,17 +24,17 @@ std::uint32_t Tmsf(int track, std::int32_t frames) {
 
 // Tracks start at 150, 460, 715 (after a 30-frame gap in the file), 905, 1355 (after a second
 // of PREGAP silence) and 1585; the lead-out is at 1735.
-DiscSpec SixTrackDisc() {
+TestDisc SixTrackDisc() {
   return {{{310}, {225}, {190, true, 30}, {375}, {230, true, 0, 75}, {150}}};
 }
 
 // Audio 1 at 150, audio 2 at 350, data 3 at 500, audio 4 at 800, lead-out 980.
-DiscSpec DiscWithDataTrack() { return {{{200}, {150}, {300, false}, {180}}}; }
+TestDisc DiscWithDataTrack() { return {{{200}, {150}, {300, false}, {180}}}; }
 
 class MediaPlayerTest : public ::testing::Test {
  protected:
   // Plays on the clock alone unless a capture sink is asked for.
-  void Load(const DiscSpec& disc, bool capture = false) {
+  void Load(const TestDisc& disc, bool capture = false) {
     disc_ = disc;
     cue_ = test::WriteBinCue(disc, folder_.Path());
     player_ = std::make_unique<TMediaPlayer>(cue_.string(), clock_,
@@ -57,7 +57,7 @@ class MediaPlayerTest : public ::testing::Test {
 
   test::ScratchFolder folder_{"media-player"};
   ManualClock clock_{1000};
-  DiscSpec disc_;
+  TestDisc disc_;
   std::filesystem::path cue_;
   test::CaptureSink* sink_ = nullptr;
   std::unique_ptr<TMediaPlayer> player_;

@@ -83,7 +83,7 @@ TEST(NeroFooter, DamagedFootersAreTurnedAway) {
 
 TEST(NeroImage, ATrackAtOnceImageReadsBack) {
   test::ScratchFolder folder("nrg");
-  const test::DiscSpec disc{{{120}}};
+  const test::TestDisc disc{{{120}}};
   const std::vector<std::int16_t> samples = disc.Samples(150, 120);
   std::string data(samples.size() * 2, '\0');
   std::memcpy(data.data(), samples.data(), data.size());

@@ -48,7 +48,7 @@ TEST(SdlCdAudio, TheDummyDriverCountsAsNoDeviceAndTheClockPlays) {
   ScopedEnvironment environment;
   environment.Set("SDL_AUDIODRIVER", "dummy");
   test::ScratchFolder folder("sdl-dummy");
-  const test::DiscSpec disc{{{300}, {300}}};
+  const test::TestDisc disc{{{300}, {300}}};
   ManualClock clock;
   TMediaPlayer player(test::WriteBinCue(disc, folder.Path()).string(), clock);
   player.Open();
@@ -65,7 +65,7 @@ TEST(SdlCdAudio, TheDiskDriverWritesTheDiscsSamplesFromStartToEnd) {
   ScopedEnvironment environment;
   environment.Set("SDL_AUDIODRIVER", "disk");
   environment.Set("SDL_DISKAUDIOFILE", output.string());
-  const test::DiscSpec disc{{{60}, {45}}};
+  const test::TestDisc disc{{{60}, {45}}};
   SteadyClock clock;
   {
     TMediaPlayer player(test::WriteBinCue(disc, folder.Path()).string(), clock);

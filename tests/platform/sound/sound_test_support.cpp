@@ -6,7 +6,7 @@
 #include <numbers>
 #include <stdexcept>
 
-namespace tornello::soundtest {
+namespace tornello::test {
 namespace {
 
 void Put16(Bytes& out, unsigned value) {
@@ -155,4 +155,4 @@ double ToneHz(const std::vector<std::int16_t>& samples, int samplesPerSecond) {
   return crossings * static_cast<double>(samplesPerSecond) / static_cast<double>(samples.size());
 }
 
-}  // namespace tornello::soundtest
+}  // namespace tornello::test

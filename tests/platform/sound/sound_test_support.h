@@ -11,7 +11,7 @@
 #include "platform/sound/dx_sound.h"
 #include "platform/wave_file.h"
 
-namespace tornello::soundtest {
+namespace tornello::test {
 
 using Bytes = std::vector<std::byte>;
 
@@ -63,4 +63,4 @@ double Decibels(double ratio);
 // Frequency by counting rising zero crossings.
 double ToneHz(const std::vector<std::int16_t>& samples, int samplesPerSecond);
 
-}  // namespace tornello::soundtest
+}  // namespace tornello::test

@@ -10,11 +10,11 @@
 namespace tornello {
 namespace {
 
-using soundtest::Bytes;
-using soundtest::Chunk;
-using soundtest::FormatChunk;
-using soundtest::RiffFile;
-using soundtest::Samples16;
+using test::Bytes;
+using test::Chunk;
+using test::FormatChunk;
+using test::RiffFile;
+using test::Samples16;
 
 Bytes Raw(std::initializer_list<int> values) {
   Bytes out;
