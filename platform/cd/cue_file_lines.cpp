@@ -4,6 +4,8 @@
 #include <cctype>
 #include <utility>
 
+#include "platform/cd/title_text.h"
+
 namespace tornello {
 
 namespace {
@@ -104,6 +106,24 @@ std::vector<CueFileLine> ScanCueFileLines(std::string_view cueText) {
     files.push_back(std::move(file));
   }
   return files;
+}
+
+DiscTitles ScanCueTitles(std::string_view cueText) {
+  DiscTitles titles;
+  int track = 0;
+  while (!cueText.empty()) {
+    const std::size_t newline = cueText.find('\n');
+    std::string_view line = cueText.substr(0, newline);
+    cueText.remove_prefix(newline == std::string_view::npos ? cueText.size() : newline + 1);
+    const std::string command = Upper(NextWord(line));
+    if (command == "TRACK") ++track;
+    if (command != "TITLE" && command != "PERFORMER") continue;
+    std::string text = TitleText(NextWord(line));
+    if (text.empty()) continue;
+    TitlePair& pair = track == 0 ? titles.disc : titles.tracks[track];
+    (command == "TITLE" ? pair.title : pair.performer) = std::move(text);
+  }
+  return titles;
 }
 
 }  // namespace tornello

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/cd/disc_titles.h"
+
 namespace tornello {
 
 enum class CueFileType { Binary, Motorola, Wave, Aiff, Mp3, Flac, Unknown };
@@ -20,6 +22,11 @@ struct CueFileLine {
 };
 
 std::vector<CueFileLine> ScanCueFileLines(std::string_view cueText);
+
+// The TITLE and PERFORMER lines, before the first TRACK for the disc and after each TRACK for
+// that track; tracks are numbered in the order of their TRACK lines, from 1, as the parser
+// numbers them. Made fit to show (TitleText); tracks that name nothing are left out.
+DiscTitles ScanCueTitles(std::string_view cueText);
 
 // "line N: ..." for the first line that starts with no cue sheet command or names a FILE of
 // unknown type; nullopt when every line does.

@@ -130,7 +130,9 @@ class CueSheetDrive final : public Drive {
       i = end;
     }
     try {
-      toc_ = std::make_shared<const DiscToc>(std::move(toc), layout_.End());
+      DiscToc disc(std::move(toc), layout_.End());
+      disc.SetTitles(std::move(titles_));
+      toc_ = std::make_shared<const DiscToc>(std::move(disc));
     } catch (const std::invalid_argument& error) {
       throw std::runtime_error(name_ + ": " + error.what());
     }
@@ -147,7 +149,7 @@ class CueSheetDrive final : public Drive {
     return std::runtime_error(name_ + ": " + what);
   }
 
-  std::vector<CueTrack> Parse(const std::string& text) const {
+  std::vector<CueTrack> Parse(const std::string& text) {
     if (const auto fault = CueLineFault(text)) throw Fault("not a cue sheet (" + *fault + ")");
     CueSheet sheet;
     {
@@ -157,6 +159,7 @@ class CueSheetDrive final : public Drive {
     if (!sheet) throw Fault("not a cue sheet");
     const int count = cd_get_ntrack(sheet.get());
     if (count <= 0) throw Fault("not a cue sheet (it names no track)");
+    titles_ = ScanCueTitles(text);
     std::vector<CueTrack> tracks;
     for (int number = 1; number <= count; ++number) {
       const Track* track = cd_get_track(sheet.get(), number);
@@ -251,6 +254,7 @@ class CueSheetDrive final : public Drive {
   }
 
   std::string name_;
+  DiscTitles titles_;
   DiscLayout layout_;
   std::shared_ptr<const DiscToc> toc_;
 };
