@@ -4,7 +4,7 @@
 # sound to track 2, the metadata carries the demo disc's titles, the status follows, stop stops
 # and rewinds; every change of track is announced (dbus-monitor), and the window title follows.
 if [ -z "${TORNELLO_E2E_BUS:-}" ]; then
-  exec env TORNELLO_E2E_BUS=1 dbus-run-session -- "$0" "$@" 2> >(grep -v 'fd limit' >&2)
+  exec env TORNELLO_E2E_BUS=1 dbus-run-session -- "$0" "$@"
 fi
 . "$(dirname "$0")/lib/xsession.sh"
 build=$(realpath "$1")
@@ -34,7 +34,7 @@ playerctl -l 2>/dev/null | grep -qx tornello || fail "playerctl finds no player 
 wait_for() {
   local i got
   for i in $(seq 30); do
-    got=$(ctl $1 2>&1)
+    got=$(ctl $1 2>&1) || true
     [ "$got" = "$2" ] && return 0
     sleep 0.1
   done
