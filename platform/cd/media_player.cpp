@@ -65,6 +65,12 @@ std::uint32_t TMediaPlayer::TrackPosition(int track) {
   return FormatPosition(*status.toc, format_, found->start);
 }
 
+std::uint32_t TMediaPlayer::StartPosition() {
+  if (!engine_) return 0;
+  const PlaybackEngine::Status status = engine_->Query();
+  return status.toc ? FormatPosition(*status.toc, format_, status.toc->DiscStart()) : 0;
+}
+
 std::uint32_t TMediaPlayer::Length() {
   if (!engine_) return 0;
   const PlaybackEngine::Status status = engine_->Query();
