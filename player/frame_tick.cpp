@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "player/turntable.h"
+#include "player/turntable_layout.h"
 
 namespace tornello {
 namespace {
@@ -39,17 +40,24 @@ int TrackingAngle(std::int32_t position, std::int32_t discStart, std::int32_t di
   return static_cast<int>(elapsed * 17 / discLength + 18);
 }
 
+void DrawTurned(Picture& picture, IndexedSurface& surface, const layout::Turned& place, int angle) {
+  picture.DrawRotated(surface, place.at.x, place.at.y, place.width, place.height, 0, place.centerX,
+                      place.centerY, angle);
+}
+
 }  // namespace
 
 void Turntable::DXTimerTimer(int LagCount) {
   if (!display_.CanDraw()) return;
   IndexedSurface& surface = display_.Surface();
-  pictures_.FindPicture("CloseBox").DrawPattern(surface, 623, 0, 0);
-  pictures_.FindPicture("Base").DrawPattern(surface, 16, 20, 0);
+  pictures_.FindPicture(layout::kCloseBoxPicture)
+      .DrawPattern(surface, layout::kCloseBox.x, layout::kCloseBox.y, 0);
+  pictures_.FindPicture(layout::kBasePicture)
+      .DrawPattern(surface, layout::kBase.x, layout::kBase.y, 0);
   cd_.SetNoWait();
   const CdMode Mode = cd_.Mode();
-  display_.TextOut(18, 462, kVersionLine);
-  display_.TextOut(558, 462, kCreditNotice);
+  display_.TextOut(layout::kVersionLine.x, layout::kVersionLine.y, kVersionLine);
+  display_.TextOut(layout::kCreditNotice.x, layout::kCreditNotice.y, kCreditNotice);
   const bool DriveOpen = PollDisc(Mode);
   if (!DriveOpen) DrawRecordAndLabel();
   MoveArm(LagCount, Mode);
@@ -60,9 +68,13 @@ void Turntable::DXTimerTimer(int LagCount) {
 void Turntable::DrawRecordAndLabel() {
   IndexedSurface& surface = display_.Surface();
   const int shimmer = state_.Playing ? (state_.PlatterPhase / 10) % 2 : 0;
-  pictures_.FindPicture("LP" + std::to_string(shimmer + 2)).DrawPattern(surface, 88, 43, 0);
-  pictures_.FindPicture("LPLabel" + std::to_string(state_.LabelIndex))
-      .DrawRotated(surface, 274, 228, 133, 133, 0, 0.5, 0.5, state_.LabelAngle / 10);
+  pictures_
+      .FindPicture(std::string(layout::kRecordPicturePrefix) +
+                   std::to_string(layout::kFirstRecordNumber + shimmer))
+      .DrawPattern(surface, layout::kRecord.x, layout::kRecord.y, 0);
+  DrawTurned(pictures_.FindPicture(std::string(layout::kLabelPicturePrefix) +
+                                   std::to_string(state_.LabelIndex)),
+             surface, layout::kLabel, state_.LabelAngle / 10);
 }
 
 void Turntable::MoveArm(int LagCount, CdMode Mode) {
@@ -100,26 +112,26 @@ void Turntable::MoveArm(int LagCount, CdMode Mode) {
 }
 
 void Turntable::DrawArm(int ArmAngle) {
-  pictures_.FindPicture("Arm").DrawRotated(display_.Surface(), 497, 105, 96, 380, 0, 0.32, 0.21,
-                                           ArmAngle);
+  DrawTurned(pictures_.FindPicture(layout::kArmPicture), display_.Surface(), layout::kArm,
+             ArmAngle);
 }
 
 void Turntable::DrawPressedButton() {
   struct Overlay {
     std::uint8_t button;
     int pattern;
-    int y;
+    layout::Point at;
   };
   static constexpr Overlay kOverlays[] = {
-      {kTimeModeButton, 0, 30},
-      {kNoiseUpButton, 1, 323},
-      {kNoiseDownButton, 2, 351},
-      {kJumpingButton, 0, 392},
+      {kTimeModeButton, 0, layout::kTimeModePressed},
+      {kNoiseUpButton, 1, layout::kNoiseUpPressed},
+      {kNoiseDownButton, 2, layout::kNoiseDownPressed},
+      {kJumpingButton, 0, layout::kJumpingPressed},
   };
   for (const Overlay& overlay : kOverlays) {
     if (overlay.button == state_.PressedButton) {
-      pictures_.FindPicture("DownButton")
-          .DrawPattern(display_.Surface(), 34, overlay.y, overlay.pattern);
+      pictures_.FindPicture(layout::kPressedButtonPicture)
+          .DrawPattern(display_.Surface(), overlay.at.x, overlay.at.y, overlay.pattern);
     }
   }
 }
