@@ -71,9 +71,8 @@ std::uint32_t TMediaPlayer::TrackPosition(int track) {
 }
 
 std::uint32_t TMediaPlayer::StartPosition() {
-  if (!engine_) return 0;
-  const PlaybackEngine::Status status = engine_->Query();
-  return status.toc ? FormatPosition(*status.toc, format_, status.toc->DiscStart()) : 0;
+  const auto status = DiscStatus();
+  return status ? FormatPosition(*status->toc, format_, status->toc->DiscStart()) : 0;
 }
 
 std::uint32_t TMediaPlayer::Length() {
