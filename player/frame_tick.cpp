@@ -30,12 +30,14 @@ constexpr int kFullSpeed = 142;
 constexpr std::int64_t kLabelTurn = 10 * 256;
 constexpr int kShimmerCycle = 20;
 
-// Angle 18 at the start of the disc, 35 at its end; without a known length it stands at 18.
-int TrackingAngle(std::int32_t position, std::int32_t discLength) {
+// Angle 18 at the start of the disc, 35 at its end, all in milliseconds; a position before the
+// start counts as the start, and without a known length the arm stands at 18.
+int TrackingAngle(std::int32_t position, std::int32_t discStart, std::int32_t discLength) {
   if (discLength <= 0) return 18;
   // Widened so that a nonsense position cannot overflow; narrowing keeps the angle mod 256,
   // which draws the same.
-  return static_cast<int>(std::int64_t{position} * 17 / discLength + 18);
+  const std::int64_t elapsed = std::max<std::int64_t>(std::int64_t{position} - discStart, 0);
+  return static_cast<int>(elapsed * 17 / discLength + 18);
 }
 
 void DrawTurned(Picture& picture, IndexedSurface& surface, const layout::Turned& place, int angle) {
@@ -91,7 +93,7 @@ void Turntable::MoveArm(int LagCount, CdMode Mode) {
   } else {
     cd_.SetTimeFormat(TimeFormat::Milliseconds);
     const auto position = static_cast<std::int32_t>(cd_.Position());
-    ArmAngle = TrackingAngle(position, state_.DiscLength);
+    ArmAngle = TrackingAngle(position, state_.DiscStart, state_.DiscLength);
     PlatterSpeed = kFullSpeed;
     state_.PlatterPhase = (state_.PlatterPhase + 10) % kShimmerCycle;
   }
