@@ -108,7 +108,7 @@ DiscTitles ScanCueTitles(std::string_view cueText) {
     const std::size_t newline = cueText.find('\n');
     std::string_view line = cueText.substr(0, newline);
     cueText.remove_prefix(newline == std::string_view::npos ? cueText.size() : newline + 1);
-    const std::string command = Upper(NextWord(line));
+    const std::string command = AsciiToUpper(NextWord(line));
     if (command == "TRACK") ++track;
     if (command != "TITLE" && command != "PERFORMER") continue;
     std::string text = TitleText(NextWord(line));
