@@ -70,6 +70,11 @@ std::uint32_t TMediaPlayer::TrackPosition(int track) {
   return FormatPosition(*status->toc, format_, found->start);
 }
 
+std::uint32_t TMediaPlayer::StartPosition() {
+  const auto status = DiscStatus();
+  return status ? FormatPosition(*status->toc, format_, status->toc->DiscStart()) : 0;
+}
+
 std::uint32_t TMediaPlayer::Length() {
   const auto status = DiscStatus();
   if (!status) return 0;

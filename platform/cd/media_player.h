@@ -47,6 +47,7 @@ class TMediaPlayer final : public CdAudio {
   void SetTimeFormat(TimeFormat format) override;
   std::uint32_t Position() override;
   std::uint32_t TrackPosition(int track) override;
+  std::uint32_t StartPosition() override;
   std::uint32_t Length() override;
   std::uint32_t TrackLength(int track) override;
   int Tracks() override;
