@@ -1,10 +1,11 @@
 #include "platform/cd/cue_file_lines.h"
 
 #include <algorithm>
-#include <cctype>
 #include <optional>
 #include <stdexcept>
 #include <utility>
+
+#include "platform/ascii_case.h"
 
 namespace tornello {
 
@@ -12,19 +13,12 @@ namespace {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
-std::string Upper(std::string_view word) {
-  std::string text(word);
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-  return text;
-}
-
 std::optional<CueFileType> TypeOf(std::string_view word) {
   static const std::pair<const char*, CueFileType> kTypes[] = {
       {"BINARY", CueFileType::Binary}, {"MOTOROLA", CueFileType::Motorola},
       {"WAVE", CueFileType::Wave},     {"AIFF", CueFileType::Aiff},
       {"MP3", CueFileType::Mp3},       {"FLAC", CueFileType::Flac}};
-  const std::string upper = Upper(word);
+  const std::string upper = AsciiToUpper(word);
   for (const auto& [name, type] : kTypes) {
     if (upper == name) return type;
   }
@@ -69,7 +63,7 @@ std::optional<std::int32_t> Time(std::string_view text) {
   std::int32_t parts[3] = {};
   for (int i = 0; i < 3; ++i) {
     std::size_t digits = 0;
-    while (digits < text.size() && std::isdigit(static_cast<unsigned char>(text[digits]))) ++digits;
+    while (digits < text.size() && text[digits] >= '0' && text[digits] <= '9') ++digits;
     if (digits == 0 || digits > (i == 0 ? 4 : 2)) return std::nullopt;
     for (std::size_t d = 0; d < digits; ++d) parts[i] = parts[i] * 10 + (text[d] - '0');
     text.remove_prefix(digits);
@@ -112,7 +106,7 @@ CueLines ReadCueLines(std::string_view cueText) {
     std::string_view line = cueText.substr(0, newline);
     cueText.remove_prefix(newline == std::string_view::npos ? cueText.size() : newline + 1);
     ++number;
-    const std::string command = Upper(NextWord(line));
+    const std::string command = AsciiToUpper(NextWord(line));
     if (command.empty()) continue;
     const auto fault = [&](const std::string& what) {
       return std::invalid_argument("line " + std::to_string(number) + ": " + what);
@@ -132,7 +126,7 @@ CueLines ReadCueLines(std::string_view cueText) {
       sheet.files.push_back(std::move(file));
     } else if (command == "TRACK") {
       NextWord(line);  // its number: tracks count from 1 in the order written
-      const std::string mode = Upper(NextWord(line));
+      const std::string mode = AsciiToUpper(NextWord(line));
       const auto sectorBytes = SectorBytes(mode);
       if (!sectorBytes) throw fault("TRACK has the unknown mode \"" + Shown(mode) + "\"");
       if (sheet.files.empty()) throw fault("TRACK comes before any FILE");

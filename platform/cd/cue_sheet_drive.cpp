@@ -1,11 +1,11 @@
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <mutex>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "platform/ascii_case.h"
 #include "platform/cd/audio_file.h"
 #include "platform/cd/cue_file_lines.h"
 #include "platform/cd/disc_layout.h"
@@ -28,21 +28,15 @@ std::mutex& CueParserMutex() {
   return mutex;
 }
 
-std::string Lower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return text;
-}
-
 // The one entry of `folder` named `part` but for letter case; empty for none or several.
 std::filesystem::path MatchCase(const std::filesystem::path& folder,
                                 const std::filesystem::path& part) {
-  const std::string wanted = Lower(part.string());
+  const std::string wanted = AsciiToLower(part.string());
   std::filesystem::path found;
   std::error_code error;
   for (const auto& entry : std::filesystem::directory_iterator(
            folder.empty() ? std::filesystem::path(".") : folder, error)) {
-    if (Lower(entry.path().filename().string()) != wanted) continue;
+    if (AsciiToLower(entry.path().filename().string()) != wanted) continue;
     if (!found.empty()) return {};  // more than one: none is meant
     found = entry.path().filename();
   }
