@@ -128,7 +128,10 @@ class DeviceDrive final : public Drive {
 std::unique_ptr<Drive> OpenDefaultDevice() {
   QuietCdioLog();
   char* device = cdio_get_default_device(nullptr);
-  if (device == nullptr) throw std::runtime_error("no CD drive found");
+  if (device == nullptr) {
+    throw std::runtime_error(
+        "no CD drive found\n(a disc image can be named on the command line: tornello album.cue)");
+  }
   const std::string path = device;
   std::free(device);
   return OpenDevice(path);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <iostream>
 
+#include "platform/video/error_box.h"
+
 namespace tornello {
 
 namespace {
@@ -35,7 +37,7 @@ void TApplication::AddTimer(TDXTimer& timer, std::function<void(int)> handler) {
 
 void TApplication::ShowError(const std::string& message) const {
   std::cerr << "tornello: " << message << std::endl;
-  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title_.c_str(), message.c_str(), nullptr);
+  ShowErrorBox(title_, message);
 }
 
 template <typename F>
