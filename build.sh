@@ -11,7 +11,7 @@ packages=(
   fonts-dejavu-core fonts-dejavu-extra
   libx11-dev libgtest-dev libgmock-dev libbenchmark-dev clang-format clang libclang-rt-14-dev
   xvfb xauth xfonts-base openbox xdotool x11-utils imagemagick sox python3
-  desktop-file-utils man-db librsvg2-bin dpkg-dev file
+  desktop-file-utils man-db librsvg2-bin dpkg-dev file appstream lintian
 )
 
 install_missing() {
