@@ -7,6 +7,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/handles/fd_handle.h"
+
 namespace tornello {
 namespace {
 
@@ -24,16 +26,6 @@ std::optional<std::string> ReadFile(const char* path) {
   std::ostringstream text;
   text << in.rdbuf();
   return text.str();
-}
-
-bool WriteAll(int file, const std::string& text) {
-  std::size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = write(file, text.data() + done, text.size() - done);
-    if (n <= 0) return false;
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
 }
 
 // Later settings replace earlier ones: the user's come last, from the general section on.
