@@ -25,6 +25,8 @@ fail() {
 # The X server picks a free display itself and reports it (-displayfd), so that test runs started
 # at the same time never race for one display number.
 start_x() {
+  # Made here, before the background job opens it, so that the first look finds it.
+  : >"$E2E_DIR/display"
   Xvfb -displayfd 3 -screen 0 "${SCREEN_W}x${SCREEN_H}x24" -nolisten tcp \
     3>"$E2E_DIR/display" >"$E2E_DIR/xvfb.log" 2>&1 &
   local xvfb=$! i n
