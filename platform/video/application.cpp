@@ -4,6 +4,8 @@
 #include <iostream>
 #include <optional>
 
+#include "platform/video/error_box.h"
+
 namespace tornello {
 
 namespace {
@@ -72,7 +74,7 @@ void TApplication::PostCommand(MediaCommand command) const {
 
 void TApplication::ShowError(const std::string& message) const {
   std::cerr << "tornello: " << message << std::endl;
-  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title_.c_str(), message.c_str(), nullptr);
+  ShowErrorBox(title_, message);
 }
 
 template <typename F>

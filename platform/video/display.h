@@ -68,6 +68,9 @@ class TDXDraw final : public DisplayComponent {
 
  private:
   void MakeWindow();
+  // A window manager's borders are known once the window is mapped: the window shrinks, if need
+  // be, so that it fits into the work area with them.
+  void FitIntoWorkArea();
   void Restore();
   void UsePalette(const ColorTable& table);
   // Areas of the back surface, in frame pixels, through the palette onto the window.
