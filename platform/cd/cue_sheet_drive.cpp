@@ -75,7 +75,7 @@ int SectorBytes(enum TrackMode mode) {
 // A cue sheet's file; cue sheets written on systems that ignore letter case often spell
 // the name differently from the file, so a single file matching but for case will do.
 std::filesystem::path Resolve(const std::filesystem::path& folder, const std::string& name) {
-  const std::filesystem::path path = folder / name;
+  std::filesystem::path path = folder / name;
   std::error_code error;
   if (std::filesystem::exists(path, error)) return path;
   const std::filesystem::path parent = path.parent_path();
