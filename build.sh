@@ -13,6 +13,7 @@ packages=(
   libx11-dev libgtest-dev libgmock-dev libbenchmark-dev clang-format clang libclang-rt-14-dev
   xvfb xauth xdotool x11-utils imagemagick sox python3
   desktop-file-utils man-db librsvg2-bin dpkg-dev
+  libsdbus-c++-dev dbus dbus-daemon dbus-bin playerctl
 )
 
 install_missing() {

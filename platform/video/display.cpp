@@ -4,6 +4,8 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "platform/video/window_title.h"
+
 namespace tornello {
 
 namespace {
@@ -26,6 +28,11 @@ TDXDraw::TDXDraw(std::string title, DisplayEvents events, bool windowed)
 
 TDXDraw::~TDXDraw() {
   if (initialized_ && events_.finalized) events_.finalized();
+}
+
+void TDXDraw::SetCaption(const std::string& caption) {
+  title_ = caption;
+  if (window_) SetWindowTitle(*window_, title_);
 }
 
 void TDXDraw::SetColorTables(const ColorTable& table) {

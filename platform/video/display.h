@@ -58,6 +58,9 @@ class TDXDraw final : public DisplayComponent {
   void TextOut(int x, int y, std::string_view text) override;
   void Present() override;
 
+  // The window's title; the title given at construction until changed.
+  void SetCaption(const std::string& caption);
+
   // The frame pixel under a window pixel; nullopt outside the frame.
   std::optional<FramePoint> WindowToFrame(int windowX, int windowY) const;
   SDL_Window* Window() const { return window_.get(); }
