@@ -11,9 +11,9 @@ packages=(
   fonts-dejavu-core fonts-dejavu-extra
   clang-tidy
   libx11-dev libgtest-dev libgmock-dev libbenchmark-dev clang-format clang libclang-rt-14-dev
-  xvfb xauth xdotool x11-utils imagemagick sox python3
-  desktop-file-utils man-db librsvg2-bin dpkg-dev
-  libsdbus-c++-dev dbus dbus-daemon dbus-bin playerctl
+  xvfb xauth xfonts-base openbox xdotool x11-utils imagemagick sox python3
+  desktop-file-utils man-db librsvg2-bin dpkg-dev file appstream lintian
+  libsdbus-c++-dev libsystemd-dev dbus dbus-daemon dbus-bin playerctl pulseaudio pulseaudio-utils
 )
 
 install_missing() {
