@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <iostream>
 
+#include "platform/video/box_text.h"
+
 namespace tornello {
 
 namespace {
@@ -24,7 +26,19 @@ constexpr int kLongestWaitMs = 500;
 }  // namespace
 
 TApplication::TApplication(std::string title) : title_(std::move(title)) {
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) videoError_ = SDL_GetError();
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    videoError_ = SDL_GetError();
+    return;
+  }
+  // Without a display SDL falls back to a driver that shows nothing, and the program would
+  // seem to hang; such a driver serves only when chosen on purpose (SDL_VIDEODRIVER).
+  const char* current = SDL_GetCurrentVideoDriver();
+  const std::string driver = current != nullptr ? current : "";
+  const char* chosen = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+  if ((driver == "offscreen" || driver == "dummy") && (chosen == nullptr || *chosen == '\0'))
+    videoError_ =
+        "there is no display to show the turntable on (DISPLAY and WAYLAND_DISPLAY "
+        "are not set)";
 }
 
 TApplication::~TApplication() { SDL_Quit(); }
@@ -35,7 +49,7 @@ void TApplication::AddTimer(TDXTimer& timer, std::function<void(int)> handler) {
 
 void TApplication::ShowError(const std::string& message) const {
   std::cerr << "tornello: " << message << std::endl;
-  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title_.c_str(), message.c_str(), nullptr);
+  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title_.c_str(), BoxText(message).c_str(), nullptr);
 }
 
 template <typename F>
