@@ -1,60 +1,28 @@
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <mutex>
 #include <stdexcept>
 #include <string>
-#include <vector>
 
-#include "platform/ascii_case.h"
 #include "platform/cd/cdio_messages.h"
 #include "platform/cd/cdio_toc.h"
 #include "platform/cd/image_drive.h"
+#include "platform/cd/image_file.h"
 #include "platform/cd/nero_footer.h"
 #include "platform/handles/cdio_handles.h"
-#include "platform/handles/fd_handle.h"
 
 namespace tornello {
 
 namespace {
 
-// libcdio opens the files a TOC names relative to the working folder, so the image is opened
-// from its own folder. The folder is the process's: one opening at a time.
-std::mutex& FolderMutex() {
-  static std::mutex mutex;
-  return mutex;
-}
-
-CdioHandle OpenInFolder(const std::filesystem::path& image, driver_id_t driver) {
-  std::lock_guard lock(FolderMutex());
-  const UniqueFd here(::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  const std::filesystem::path folder = image.parent_path();
-  if (!here || (!folder.empty() && ::chdir(folder.c_str()) != 0)) return nullptr;
-  CdioHandle cdio(cdio_open(image.filename().c_str(), driver));
-  if (::fchdir(here.Get()) != 0) return nullptr;
-  return cdio;
-}
-
-class CdioImageDrive final : public Drive {
+class NrgImageDrive final : public Drive {
  public:
-  explicit CdioImageDrive(const std::filesystem::path& image) : name_(image.string()) {
-    std::error_code error;
-    if (!std::filesystem::exists(image, error)) throw Fault("No such file or directory");
-    if (std::filesystem::is_directory(image, error)) throw Fault("is a folder, not a disc image");
-    const bool nero = AsciiToLower(image.extension().string()) == ".nrg";
-    if (nero) {
-      if (const auto fault = NeroImageFault(image)) throw Fault(*fault);
-    }
-    // cdrdao's raw audio files hold their samples most significant byte first.
-    swap_ = !nero;
+  explicit NrgImageDrive(const std::filesystem::path& image) : name_(image.string()) {
+    CheckImageFile(image, "a disc image");
+    if (const auto fault = NeroImageFault(image)) throw Fault(*fault);
     CdioMessages messages;
-    cdio_ = OpenInFolder(image, nero ? DRIVER_NRG : DRIVER_CDRDAO);
+    cdio_.reset(cdio_open(image.c_str(), DRIVER_NRG));
     if (!cdio_) {
       const std::string why = messages.Last();
-      throw Fault(why.empty() ? std::string(nero ? "not a readable NRG image"
-                                                 : "not a readable cdrdao TOC file")
-                              : why);
+      throw Fault(why.empty() ? std::string("not a readable NRG image") : why);
     }
     try {
       toc_ = std::make_shared<const DiscToc>(ReadCdioToc(cdio_.get()));
@@ -77,12 +45,6 @@ class CdioImageDrive final : public Drive {
           std::fill(frame, frame + kSamplesPerFrame, std::int16_t{0});
       }
     }
-    if (swap_) {
-      for (int i = 0; i < count * kSamplesPerFrame; ++i) {
-        const auto value = static_cast<std::uint16_t>(samples[i]);
-        samples[i] = static_cast<std::int16_t>((value >> 8) | (value << 8));
-      }
-    }
   }
 
  private:
@@ -91,15 +53,14 @@ class CdioImageDrive final : public Drive {
   }
 
   std::string name_;
-  bool swap_ = false;
   CdioHandle cdio_;
   std::shared_ptr<const DiscToc> toc_;
 };
 
 }  // namespace
 
-std::unique_ptr<Drive> OpenCdioImage(const std::filesystem::path& image) {
-  return std::make_unique<CdioImageDrive>(image);
+std::unique_ptr<Drive> OpenNrgImage(const std::filesystem::path& image) {
+  return std::make_unique<NrgImageDrive>(image);
 }
 
 }  // namespace tornello
