@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "platform/ascii_case.h"
+#include "platform/cd/title_text.h"
 
 namespace tornello {
 
@@ -157,39 +158,6 @@ const Mode* FindMode(const std::string& word) {
   return nullptr;
 }
 
-bool IsUtf8(std::string_view text) {
-  for (std::size_t i = 0; i < text.size();) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    const int more = c < 0x80         ? 0
-                     : (c >> 5) == 6  ? 1
-                     : (c >> 4) == 14 ? 2
-                     : (c >> 3) == 30 ? 3
-                                      : -1;
-    if (more < 0 || i + static_cast<std::size_t>(more) >= text.size()) return false;
-    for (int k = 1; k <= more; ++k) {
-      if ((static_cast<unsigned char>(text[i + k]) >> 6) != 2) return false;
-    }
-    i += static_cast<std::size_t>(more) + 1;
-  }
-  return true;
-}
-
-// CD-Text is ISO 8859-1 unless the tool that wrote the file wrote UTF-8.
-std::string ToUtf8(const std::string& text) {
-  if (IsUtf8(text)) return text;
-  std::string utf8;
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x80) {
-      utf8 += c;
-    } else {
-      utf8 += static_cast<char>(0xc0 | (byte >> 6));
-      utf8 += static_cast<char>(0x80 | (byte & 0x3f));
-    }
-  }
-  return utf8;
-}
-
 using LanguageTitles = std::map<std::int64_t, TitlePair>;
 
 class Parser {
@@ -321,7 +289,7 @@ class Parser {
         if (IsSymbol('{')) {
           SkipBinary();
         } else {
-          const std::string text = ToUtf8(TakeString(item.c_str()));
+          const std::string text = TitleText(TakeString(item.c_str()));
           if (item == "TITLE") pair.title = text;
           if (item == "PERFORMER") pair.performer = text;
         }

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <iostream>
+#include <optional>
 
 #include "platform/video/box_text.h"
+#include "platform/video/error_box.h"
 
 namespace tornello {
 
@@ -20,12 +22,35 @@ int VirtualKey(SDL_Keycode key) {
   }
 }
 
+// Whether a window event makes the program active or inactive. Full screen follows the focus;
+// a window on the desktop stays active beside other windows until it is minimised or hidden.
+std::optional<bool> Activation(Uint8 windowEvent, bool windowed) {
+  switch (windowEvent) {
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+      if (windowed) return std::nullopt;
+      return windowEvent == SDL_WINDOWEVENT_FOCUS_GAINED;
+    case SDL_WINDOWEVENT_MINIMIZED:
+    case SDL_WINDOWEVENT_HIDDEN:
+      if (!windowed) return std::nullopt;
+      return false;
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_SHOWN:
+      if (!windowed) return std::nullopt;
+      return true;
+    default:
+      return std::nullopt;
+  }
+}
+
 // An idle loop still wakes now and then for the window system's sake.
 constexpr int kLongestWaitMs = 500;
 
 }  // namespace
 
 TApplication::TApplication(std::string title) : title_(std::move(title)) {
+  // A music player keeps no screen awake: the screensaver is the desktop's business.
+  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     videoError_ = SDL_GetError();
     return;
@@ -39,6 +64,8 @@ TApplication::TApplication(std::string title) : title_(std::move(title)) {
     videoError_ =
         "there is no display to show the turntable on (DISPLAY and WAYLAND_DISPLAY "
         "are not set)";
+  const Uint32 type = SDL_RegisterEvents(1);
+  if (type != static_cast<Uint32>(-1)) commandEvent_ = type;
 }
 
 TApplication::~TApplication() { SDL_Quit(); }
@@ -47,9 +74,17 @@ void TApplication::AddTimer(TDXTimer& timer, std::function<void(int)> handler) {
   timers_.push_back({&timer, std::move(handler)});
 }
 
+void TApplication::PostCommand(MediaCommand command) const {
+  if (commandEvent_ == 0) return;
+  SDL_Event event{};
+  event.type = commandEvent_;
+  event.user.code = static_cast<Sint32>(command);
+  SDL_PushEvent(&event);
+}
+
 void TApplication::ShowError(const std::string& message) const {
   std::cerr << "tornello: " << message << std::endl;
-  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title_.c_str(), BoxText(message).c_str(), nullptr);
+  ShowErrorBox(title_, BoxText(message));
 }
 
 template <typename F>
@@ -76,6 +111,10 @@ void TApplication::RunDueTimers() {
 }
 
 void TApplication::Dispatch(const SDL_Event& event, FormEvents& form, TDXDraw& display) {
+  if (commandEvent_ != 0 && event.type == commandEvent_) {
+    Guarded([&] { form.Command(static_cast<MediaCommand>(event.user.code)); });
+    return;
+  }
   switch (event.type) {
     case SDL_QUIT:
       Guarded([&] { form.CloseRequested(); });
@@ -92,10 +131,8 @@ void TApplication::Dispatch(const SDL_Event& event, FormEvents& form, TDXDraw& d
       Guarded([&] { form.MouseUp(); });
       break;
     case SDL_WINDOWEVENT:
-      if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
-        Guarded([&] { form.ActiveChanged(true); });
-      } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-        Guarded([&] { form.ActiveChanged(false); });
+      if (const auto active = Activation(event.window.event, display.Windowed())) {
+        Guarded([&] { form.ActiveChanged(*active); });
       } else if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
                  event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
         display.MarkExposed();
@@ -111,8 +148,8 @@ void TApplication::Dispatch(const SDL_Event& event, FormEvents& form, TDXDraw& d
 void TApplication::Run(FormEvents& form, TDXDraw& display) {
   terminated_ = false;
   Guarded([&] { form.Shown(); });
-  if (display.Window() != nullptr &&
-      (SDL_GetWindowFlags(display.Window()) & SDL_WINDOW_INPUT_FOCUS) != 0) {
+  if (display.Window() != nullptr && (display.Windowed() || (SDL_GetWindowFlags(display.Window()) &
+                                                             SDL_WINDOW_INPUT_FOCUS) != 0)) {
     Guarded([&] { form.ActiveChanged(true); });
   }
   while (!terminated_) {
