@@ -193,9 +193,10 @@ class MediaControl::Service {
     });
     object_->registerMethod("SetPosition")
         .onInterface(kPlayerInterface)
-        .implementedAs([](sdbus::ObjectPath, std::int64_t) {});
-    object_->registerMethod("OpenUri").onInterface(kPlayerInterface).implementedAs([](std::string) {
-    });
+        .implementedAs([](const sdbus::ObjectPath&, std::int64_t) {});
+    object_->registerMethod("OpenUri")
+        .onInterface(kPlayerInterface)
+        .implementedAs([](const std::string&) {});
     object_->registerSignal("Seeked").onInterface(kPlayerInterface).withParameters<std::int64_t>();
 
     object_->registerProperty("PlaybackStatus").onInterface(kPlayerInterface).withGetter([this] {
