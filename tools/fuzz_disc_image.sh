@@ -27,7 +27,8 @@ wave() {
   frames 1 "$1"
 }
 # Seeds missing from the corpus are added, so that new ones join a corpus grown before.
-seed() { [ -e "$corpus/$1" ] || cat >"$corpus/$1"; }
+# The writer is read to its end either way, lest it die of a broken pipe.
+seed() { if [ -e "$corpus/$1" ]; then cat >/dev/null; else cat >"$corpus/$1"; fi; }
 # Byte 0 picks the kind: 0 cue sheet, 1 cdrdao TOC, 2 NRG image.
 { printf '\000FILE "disc.bin" BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n'
   printf '  TRACK 02 AUDIO\n    INDEX 00 00:00:20\n    INDEX 01 00:00:30\n\000'

@@ -434,6 +434,21 @@ TEST_P(RipLayout, GivesThePressedDiscOrSaysWhy) {
   }
 }
 
+TEST(RipLayout, AFileThatMayNotBeReadIsSaidToBeSo) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root may read every file";
+  test::ScratchFolder folder("unreadable");
+  const auto cue = WriteOneFileCue(kThree, folder.Path(), AudioFormat::Wave16);
+  std::filesystem::permissions(folder / "disc.wav", std::filesystem::perms::none);
+  try {
+    OpenDrive(cue.string());
+    FAIL() << "opened";
+  } catch (const std::runtime_error& error) {
+    const std::string text = error.what();
+    EXPECT_NE(text.find("disc.cue: "), std::string::npos) << text;
+    EXPECT_NE(text.find("disc.wav: Permission denied"), std::string::npos) << text;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Rips, RipLayout, ::testing::ValuesIn(kRips), [](const auto& info) {
   std::string name = info.param.name;
   for (char& c : name) {
