@@ -3,7 +3,8 @@
 import re
 import sys
 
-from frames import load_bmp, load_screenshot, pattern_shows
+from drive_screen import DriveScreen
+from frames import load_screenshot
 
 run_dir, assets, drive_log, pid, playing_ticks, vanished_ticks = sys.argv[1:7]
 failures = []
@@ -20,58 +21,23 @@ def check(condition, message):
 shots = {name: load_screenshot(f"{run_dir}/{name}.png")
          for name in ["idle", "playing", "open", "spinning", "disc_b", "vanished"]
          + [f"slow{i}" for i in range(6)]}
-FUCHSIA = (255, 0, 255)
-_, _, base_colours, base_rows = load_bmp(f"{assets}/Base.bmp")
+screen = DriveScreen(assets)
 
 
-def lamp(shot):
-    _, height, _, _ = load_bmp(f"{assets}/LED_Disk.bmp")
-    return pattern_shows(shots[shot], f"{assets}/LED_Disk.bmp", 0, height, 28, 81, None)
+def lamp(name):
+    return screen.lamp(shots[name])
 
 
-def digits(shot):
-    """Whether any digit shows in the track's units or the seconds' units."""
-    return any(pattern_shows(shots[shot], f"{assets}/NumberL.bmp", value, 16, 30, y, FUCHSIA)
-               for value in range(10) for y in (117, 178))
+def record(name):
+    return screen.record(shots[name])
 
 
-def record(shot):
-    """The share of the record's ring (outside the label, away from the arm) that shows LP2
-    or LP3 as the pictures hold them."""
-    best = 0.0
-    for name in ("LP2", "LP3"):
-        width, height, colours, rows = load_bmp(f"{assets}/{name}.bmp")
-        seen = same = 0
-        for y in range(0, height, 3):
-            for x in range(0, width // 2, 3):
-                r2 = (x - width / 2) ** 2 + (y - height / 2) ** 2
-                colour = colours[rows[y][x]]
-                if r2 < 80 ** 2 or r2 > 170 ** 2 or colour == (0, 255, 255):
-                    continue
-                seen += 1
-                same += shots[shot].at(88 + x, 43 + y) == colour
-        best = max(best, same / max(1, seen))
-    return best
+def disc_shown(name):
+    return screen.disc_shown(shots[name])
 
 
-def label(shot):
-    """The share of the label's middle that differs from the bare platter of the base."""
-    seen = differ = 0
-    for y in range(228 - 40, 228 + 41, 2):
-        for x in range(274 - 40, 274 + 41, 2):
-            if (x - 274) ** 2 + (y - 228) ** 2 > 40 ** 2:
-                continue
-            seen += 1
-            differ += shots[shot].at(x, y) != base_colours[base_rows[y - 20][x - 16]]
-    return differ / max(1, seen)
-
-
-def disc_shown(shot):
-    return lamp(shot) and digits(shot) and record(shot) > 0.9 and label(shot) > 0.8
-
-
-def no_disc_shown(shot):
-    return not lamp(shot) and not digits(shot) and record(shot) < 0.5 and label(shot) < 0.1
+def no_disc_shown(name):
+    return screen.no_disc_shown(shots[name])
 
 
 check(disc_shown("idle"), "at rest the disc lamp, digits, record and label show")
