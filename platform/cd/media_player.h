@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/cd/audio_sink.h"
+#include "platform/cd/disc_toc.h"
 #include "platform/cd/playback_engine.h"
 #include "platform/cd_audio.h"
 #include "platform/clock.h"
@@ -16,6 +17,13 @@
 namespace tornello {
 
 using AudioSinkFactory = std::function<std::unique_ptr<AudioSink>()>;
+
+// Where the disc stands, in CD addresses, whatever the time format.
+struct DiscPlace {
+  CdMode mode = CdMode::NotReady;
+  std::shared_ptr<const DiscToc> toc;  // set while a disc is ready
+  std::int32_t position = 0;           // the frame being heard; 0 without a disc
+};
 
 class TMediaPlayer final : public CdAudio {
  public:
@@ -39,6 +47,8 @@ class TMediaPlayer final : public CdAudio {
   TimeFormat GetTimeFormat() const { return format_; }
   // Whether sound reaches an audio device, or the clock alone moves the position.
   bool PlaysOnClock() const;
+  // For the desktop: leaves the time format alone.
+  DiscPlace Place();
 
   // Without a disc (or before Open) the mode is open or not ready and every figure is 0;
   // commands then do nothing.
@@ -46,21 +56,26 @@ class TMediaPlayer final : public CdAudio {
   // Formats other than the three known ones are refused.
   void SetTimeFormat(TimeFormat format) override;
   std::uint32_t Position() override;
-  std::uint32_t TrackPosition(int track) override;
   std::uint32_t StartPosition() override;
   std::uint32_t Length() override;
   std::uint32_t TrackLength(int track) override;
-  int Tracks() override;
 
   void Play() override;
-  void PlayFrom(std::uint32_t address) override;
   void Stop() override;
   void Rewind() override;
-  void Seek(std::uint32_t address) override;
   // Both step in audio tracks: data tracks are passed over.
   void Next() override;
   void Previous() override;
   void SetNoWait() override { noWait_ = true; }
+
+  // The component's other commands, which the player itself does not send.
+  // Start of track t (1-based, as the disc numbers it), in the current format; 0 for a track
+  // the disc does not hold.
+  std::uint32_t TrackPosition(int track);
+  int Tracks();
+  // Play from an address in the current format to the end of the disc.
+  void PlayFrom(std::uint32_t address);
+  void Seek(std::uint32_t address);
 
  private:
   // Whether the transport command being sent waits: clears the one-shot no-wait setting.

@@ -58,12 +58,18 @@ class TDXDraw final : public DisplayComponent {
   void TextOut(int x, int y, std::string_view text) override;
   void Present() override;
 
+  // The window's title; the title given at construction until changed.
+  void SetCaption(const std::string& caption);
+
   // The frame pixel under a window pixel; nullopt outside the frame.
   std::optional<FramePoint> WindowToFrame(int windowX, int windowY) const;
   SDL_Window* Window() const { return window_.get(); }
 
  private:
   void MakeWindow();
+  // A window manager's borders are known once the window is mapped: the window shrinks, if need
+  // be, so that it fits into the work area with them.
+  void FitIntoWorkArea();
   void Restore();
   void UsePalette(const ColorTable& table);
   // Areas of the back surface, in frame pixels, through the palette onto the window.
