@@ -11,6 +11,7 @@
 #include <stdexcept>
 
 #include "platform/cd/cdio_messages.h"
+#include "platform/cd/cdio_titles.h"
 #include "platform/cd/cdio_toc.h"
 #include "platform/cd/device_claim.h"
 #include "platform/handles/cdio_handles.h"
@@ -109,7 +110,11 @@ class DeviceDrive final : public Drive {
     cdio_.reset(cdio_open(path_.c_str(), DRIVER_DEVICE));
     if (!cdio_) return;
     try {
-      toc_ = std::make_shared<const DiscToc>(ReadCdioToc(cdio_.get()));
+      DiscToc toc = ReadCdioToc(cdio_.get());
+      toc.SetTitles(CdTextTitles(cdio_get_cdtext(cdio_.get()),
+                                 cdio_get_first_track_num(cdio_.get()),
+                                 cdio_get_last_track_num(cdio_.get())));
+      toc_ = std::make_shared<const DiscToc>(std::move(toc));
     } catch (const std::invalid_argument&) {
       Forget();
       return;

@@ -25,4 +25,8 @@ using ParanoiaHandle = Handle<cdrom_paranoia_t, FreeParanoia>;
 inline void CloseCddaKeepCdio(cdrom_drive_t* drive) { cdio_cddap_close_no_free_cdio(drive); }
 using CddaOnCdio = Handle<cdrom_drive_t, CloseCddaKeepCdio>;
 
+// CD-Text made on its own (cdtext_init); the CD-Text a CdIo_t hands out stays with that handle.
+inline void DestroyCdText(cdtext_t* text) { cdtext_destroy(text); }
+using CdText = Handle<cdtext_t, DestroyCdText>;
+
 }  // namespace tornello
