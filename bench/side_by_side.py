@@ -154,6 +154,9 @@ class Screen:
         self.proc.wait()
 
 
+# At rest the audio output closes after five quiet seconds and a housekeeping tick.
+QUIET_S = 6
+
 AUDIO_ENV = {"SDL_AUDIODRIVER": "disk", "SDL_DISKAUDIOFILE": "/dev/null", "ALSOFT_DRIVERS": "null"}
 
 
@@ -193,9 +196,9 @@ def measure_turntable(build, image, screen, state, seconds, settle):
             time.sleep(6.3 + settle)  # the disc starts 6.3 s after the press
         elif state == "unfocused":
             screen.run("xdotool", "windowfocus", screen.root())
-            time.sleep(settle)
+            time.sleep(settle + QUIET_S)
         else:
-            time.sleep(settle)
+            time.sleep(settle + QUIET_S)
         pids = {"tornello": tornello.pid, "X server": screen.proc.pid}
         if other:
             pids["mpv"] = other.pid

@@ -107,6 +107,7 @@ VoiceResult AlVoice::Play(bool looping) {
   alSourcei(source_.Get(), AL_LOOPING, looping ? AL_TRUE : AL_FALSE);
   // Playing a source that plays would start it again from its first sample.
   if (state != AL_PLAYING) alSourcePlay(source_.Get());
+  output_->Played();
   return Outcome();
 }
 

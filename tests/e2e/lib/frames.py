@@ -82,6 +82,15 @@ def read_wave(path):
     return rate, channels, mono
 
 
+def read_raw_stereo(path, rate=44100):
+    """(rate, channels, mono samples) of raw 16-bit little-endian stereo, as SDL's disk driver
+    writes it."""
+    data = open(path, "rb").read()
+    samples = array.array("h", data[:len(data) // 4 * 4])
+    mono = [max(abs(samples[i]), abs(samples[i + 1])) / 32768 for i in range(0, len(samples), 2)]
+    return rate, 2, mono
+
+
 def peaks(mono, rate, window=0.01):
     """Peak level of each window of the given length in seconds."""
     n = max(1, int(rate * window))
