@@ -5,10 +5,13 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "media/picture_catalogue.h"
 #include "platform/color_table.h"
 #include "platform/indexed_surface.h"
+#include "player/turntable_layout.h"
 
 namespace tornello {
 namespace {
@@ -41,28 +44,43 @@ Scene* TheScene(std::string& failure) {
 
 // The lit panel at its busiest: every lamp, a full noise bar, three noise digits, and two-digit
 // track, minutes and seconds.
+void Draw(PictureList& pictures, IndexedSurface& frame, std::string_view name, layout::Point at,
+          int pattern) {
+  pictures.FindPicture(name).DrawPattern(frame, at.x, at.y, pattern);
+}
+
+void DrawTurned(PictureList& pictures, IndexedSurface& frame, std::string_view name,
+                const layout::Turned& place, int angle) {
+  pictures.FindPicture(name).DrawRotated(frame, place.at.x, place.at.y, place.width, place.height,
+                                         0, place.centerX, place.centerY, angle);
+}
+
 void DrawPanel(PictureList& pictures, IndexedSurface& frame) {
-  pictures.FindPicture("LED Total").DrawPattern(frame, 37, 81, 0);
-  pictures.FindPicture("LED Remain").DrawPattern(frame, 43, 81, 0);
-  pictures.FindPicture("LED Jumping").DrawPattern(frame, 42, 212, 0);
-  for (int i = 0; i < 10; ++i)
-    pictures.FindPicture("LED Nbar").DrawPattern(frame, 30, 261 - 5 * i, 0);
-  pictures.FindPicture("NumberS").DrawPattern(frame, 30, 275, 0);
-  pictures.FindPicture("NumberS").DrawPattern(frame, 30, 282, 0);
-  pictures.FindPicture("NumberS").DrawPattern(frame, 30, 289, 10);
-  pictures.FindPicture("LED Disk").DrawPattern(frame, 28, 81, 0);
-  const int digits[][2] = {{117, 7}, {130, 3}, {147, 2}, {160, 4}, {178, 9}, {191, 1}};
-  for (const auto& [y, digit] : digits) {
-    pictures.FindPicture("NumberL").DrawPattern(frame, 30, y, digit);
+  Draw(pictures, frame, layout::kTotalLampPicture, layout::kTotalLamp, 0);
+  Draw(pictures, frame, layout::kRemainLampPicture, layout::kRemainLamp, 0);
+  Draw(pictures, frame, layout::kJumpingLampPicture, layout::kJumpingLamp, 0);
+  for (int i = 0; i < 10; ++i) {
+    Draw(pictures, frame, layout::kNoiseBarPicture,
+         {layout::kNoiseBarBottom.x, layout::kNoiseBarBottom.y - layout::kNoiseBarStep * i}, 0);
+  }
+  Draw(pictures, frame, layout::kSmallDigitsPicture, layout::kNoiseUnits, 0);
+  Draw(pictures, frame, layout::kSmallDigitsPicture, layout::kNoiseTens, 0);
+  Draw(pictures, frame, layout::kSmallDigitsPicture, layout::kNoiseHundreds, 10);
+  Draw(pictures, frame, layout::kDiskLampPicture, layout::kDiskLamp, 0);
+  const std::pair<layout::Point, int> digits[] = {
+      {layout::kSecondsUnits, 7}, {layout::kSecondsTens, 3}, {layout::kMinutesUnits, 2},
+      {layout::kMinutesTens, 4},  {layout::kTrackUnits, 9},  {layout::kTrackTens, 1}};
+  for (const auto& [at, digit] : digits) {
+    Draw(pictures, frame, layout::kLargeDigitsPicture, at, digit);
   }
 }
 
 void DrawLabel(PictureList& pictures, IndexedSurface& frame, int angle) {
-  pictures.FindPicture("LPLabel0").DrawRotated(frame, 274, 228, 133, 133, 0, 0.5, 0.5, angle);
+  DrawTurned(pictures, frame, "LPLabel0", layout::kLabel, angle);
 }
 
 void DrawArm(PictureList& pictures, IndexedSurface& frame, int angle) {
-  pictures.FindPicture("Arm").DrawRotated(frame, 497, 105, 96, 380, 0, 0.32, 0.21, angle);
+  DrawTurned(pictures, frame, layout::kArmPicture, layout::kArm, angle);
 }
 
 // The label turns 14 units a frame at full speed; the benchmarks walk through its angles.
@@ -77,10 +95,10 @@ void BM_FrameComposition(benchmark::State& state) {
   for (auto _ : state) {
     TDXImageList& pictures = scene->pictures;
     IndexedSurface& frame = scene->frame;
-    pictures.FindPicture("CloseBox").DrawPattern(frame, 623, 0, 0);
-    pictures.FindPicture("Base").DrawPattern(frame, 16, 20, 0);
+    Draw(pictures, frame, layout::kCloseBoxPicture, layout::kCloseBox, 0);
+    Draw(pictures, frame, layout::kBasePicture, layout::kBase, 0);
     DrawPanel(pictures, frame);
-    pictures.FindPicture("LP2").DrawPattern(frame, 88, 43, 0);
+    Draw(pictures, frame, "LP2", layout::kRecord, 0);
     DrawLabel(pictures, frame, labelAngle);
     DrawArm(pictures, frame, 25);
     labelAngle = (labelAngle + 14) % 256;

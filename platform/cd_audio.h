@@ -26,6 +26,8 @@ class CdAudio {
   // Start of track t (1-based, as the disc numbers it), in the current format; 0 for a track
   // the disc does not hold.
   virtual std::uint32_t TrackPosition(int track) = 0;
+  // Where the disc starts: its first audio track's start, in the current format.
+  virtual std::uint32_t StartPosition() = 0;
   // Durations: a count in milliseconds, packed as MSF in the MSF and TMSF formats. The disc
   // runs from its first audio track's start to its last audio track's end.
   virtual std::uint32_t Length() = 0;

@@ -1,13 +1,31 @@
-// Disc polling: notices an open drive, captures the disc length once per closed drive, and
-// hands the track and time of the current time mode to the panel.
+// Disc polling: notices an open drive, captures the disc length once per closed drive (and again
+// while it is not positive), and hands the track and time of the current time mode to the panel.
+#include <algorithm>
 #include <limits>
 
 #include "player/disc_time.h"
 #include "player/turntable.h"
 
 namespace tornello {
+namespace {
 
-DiscTime ReadDiscTime(CdAudio& cd, bool TotalMode, bool RemainMode) {
+constexpr std::int64_t kFramesPerSecond = 75;
+
+// Whole seconds from the disc's start to an MSF position. Counted in frames: a first audio track
+// after a data track rarely starts on a whole second, and whole seconds on both sides would then
+// run one second past the disc's length before its end.
+int SecondsIntoDisc(std::uint32_t msfPosition, std::int32_t discStart) {
+  const std::int64_t position =
+      (PackedByte(msfPosition, 0) * 60 + PackedByte(msfPosition, 1)) * kFramesPerSecond +
+      PackedByte(msfPosition, 2);
+  // The device rounds frames down to milliseconds; rounding up gives the frame back.
+  const std::int64_t start = (std::int64_t{discStart} * kFramesPerSecond + 999) / 1000;
+  return static_cast<int>(std::max<std::int64_t>(position - start, 0) / kFramesPerSecond);
+}
+
+}  // namespace
+
+DiscTime ReadDiscTime(CdAudio& cd, bool TotalMode, bool RemainMode, std::int32_t discStart) {
   cd.SetTimeFormat(TimeFormat::Tmsf);
   const std::uint32_t position = cd.Position();
   DiscTime time{PackedByte(position, 0), PackedByte(position, 1), PackedByte(position, 2)};
@@ -20,13 +38,12 @@ DiscTime ReadDiscTime(CdAudio& cd, bool TotalMode, bool RemainMode) {
     remaining =
         (PackedByte(length, 0) * 60 + PackedByte(length, 1)) - (time.Minutes * 60 + time.Seconds);
   } else {
-    const std::uint32_t discPosition = cd.Position();
-    time.Minutes = PackedByte(discPosition, 0);
-    time.Seconds = PackedByte(discPosition, 1);
+    const int elapsed = SecondsIntoDisc(cd.Position(), discStart);
+    time.Minutes = elapsed / 60;
+    time.Seconds = elapsed % 60;
     if (!RemainMode) return time;
     const std::uint32_t length = cd.Length();
-    remaining =
-        (PackedByte(length, 0) * 60 + PackedByte(length, 1)) - (time.Minutes * 60 + time.Seconds);
+    remaining = (PackedByte(length, 0) * 60 + PackedByte(length, 1)) - elapsed;
   }
   time.Minutes = remaining / 60;
   time.Seconds = remaining % 60;
@@ -44,11 +61,13 @@ bool Turntable::PollDisc(CdMode Mode) {
   }
   // Only the first closed tick matters, so the count stops rather than wrapping round to it.
   if (state_.DiscTicks < std::numeric_limits<std::int32_t>::max()) ++state_.DiscTicks;
-  if (state_.DiscTicks == 1) {
+  // A drive spinning up, or one not yet read, reports no length: ask again until it has one.
+  if (state_.DiscTicks == 1 || state_.DiscLength <= 0) {
     cd_.SetTimeFormat(TimeFormat::Milliseconds);
     state_.DiscLength = static_cast<std::int32_t>(cd_.Length());
+    state_.DiscStart = static_cast<std::int32_t>(cd_.StartPosition());
   }
-  const DiscTime time = ReadDiscTime(cd_, state_.TotalMode, state_.RemainMode);
+  const DiscTime time = ReadDiscTime(cd_, state_.TotalMode, state_.RemainMode, state_.DiscStart);
   DrawPanel(true, state_.TotalMode, state_.RemainMode, state_.Jumping, time.Track, time.Minutes,
             time.Seconds, state_.NoiseVolume);
   return false;

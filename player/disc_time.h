@@ -19,8 +19,10 @@ struct DiscTime {
 };
 
 // Sets the time format before each query: TMSF for the track and the time in it, then MSF for
-// the track length or the disc position and length the other modes need.
-DiscTime ReadDiscTime(CdAudio& cd, bool TotalMode, bool RemainMode);
+// the track length or the disc position and length the other modes need. The disc modes count
+// from discStart, the disc's start in milliseconds as the device reports it, so they run from
+// 0:00 to the disc's length; a position before the start counts as the start.
+DiscTime ReadDiscTime(CdAudio& cd, bool TotalMode, bool RemainMode, std::int32_t discStart);
 
 // Bytes of the packed MSF and TMSF formats, byte 0 the lowest.
 constexpr int PackedByte(std::uint32_t packed, int index) {

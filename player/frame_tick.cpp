@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "player/turntable.h"
+#include "player/turntable_layout.h"
 
 namespace tornello {
 namespace {
@@ -29,12 +30,19 @@ constexpr int kFullSpeed = 142;
 constexpr std::int64_t kLabelTurn = 10 * 256;
 constexpr int kShimmerCycle = 20;
 
-// Angle 18 at the start of the disc, 35 at its end; without a known length it stands at 18.
-int TrackingAngle(std::int32_t position, std::int32_t discLength) {
+// Angle 18 at the start of the disc, 35 at its end, all in milliseconds; a position before the
+// start counts as the start, and without a known length the arm stands at 18.
+int TrackingAngle(std::int32_t position, std::int32_t discStart, std::int32_t discLength) {
   if (discLength <= 0) return 18;
   // Widened so that a nonsense position cannot overflow; narrowing keeps the angle mod 256,
   // which draws the same.
-  return static_cast<int>(std::int64_t{position} * 17 / discLength + 18);
+  const std::int64_t elapsed = std::max<std::int64_t>(std::int64_t{position} - discStart, 0);
+  return static_cast<int>(elapsed * 17 / discLength + 18);
+}
+
+void DrawTurned(Picture& picture, IndexedSurface& surface, const layout::Turned& place, int angle) {
+  picture.DrawRotated(surface, place.at.x, place.at.y, place.width, place.height, 0, place.centerX,
+                      place.centerY, angle);
 }
 
 }  // namespace
@@ -42,12 +50,14 @@ int TrackingAngle(std::int32_t position, std::int32_t discLength) {
 void Turntable::DXTimerTimer(int LagCount) {
   if (!display_.CanDraw()) return;
   IndexedSurface& surface = display_.Surface();
-  pictures_.FindPicture("CloseBox").DrawPattern(surface, 623, 0, 0);
-  pictures_.FindPicture("Base").DrawPattern(surface, 16, 20, 0);
+  pictures_.FindPicture(layout::kCloseBoxPicture)
+      .DrawPattern(surface, layout::kCloseBox.x, layout::kCloseBox.y, 0);
+  pictures_.FindPicture(layout::kBasePicture)
+      .DrawPattern(surface, layout::kBase.x, layout::kBase.y, 0);
   cd_.SetNoWait();
   const CdMode Mode = cd_.Mode();
-  display_.TextOut(18, 462, kVersionLine);
-  display_.TextOut(558, 462, kCreditNotice);
+  display_.TextOut(layout::kVersionLine.x, layout::kVersionLine.y, kVersionLine);
+  display_.TextOut(layout::kCreditNotice.x, layout::kCreditNotice.y, kCreditNotice);
   const bool DriveOpen = PollDisc(Mode);
   if (!DriveOpen) DrawRecordAndLabel();
   MoveArm(LagCount, Mode);
@@ -58,9 +68,13 @@ void Turntable::DXTimerTimer(int LagCount) {
 void Turntable::DrawRecordAndLabel() {
   IndexedSurface& surface = display_.Surface();
   const int shimmer = state_.Playing ? (state_.PlatterPhase / 10) % 2 : 0;
-  pictures_.FindPicture("LP" + std::to_string(shimmer + 2)).DrawPattern(surface, 88, 43, 0);
-  pictures_.FindPicture("LPLabel" + std::to_string(state_.LabelIndex))
-      .DrawRotated(surface, 274, 228, 133, 133, 0, 0.5, 0.5, state_.LabelAngle / 10);
+  pictures_
+      .FindPicture(std::string(layout::kRecordPicturePrefix) +
+                   std::to_string(layout::kFirstRecordNumber + shimmer))
+      .DrawPattern(surface, layout::kRecord.x, layout::kRecord.y, 0);
+  DrawTurned(pictures_.FindPicture(std::string(layout::kLabelPicturePrefix) +
+                                   std::to_string(state_.LabelIndex)),
+             surface, layout::kLabel, state_.LabelAngle / 10);
 }
 
 void Turntable::MoveArm(int LagCount, CdMode Mode) {
@@ -79,7 +93,7 @@ void Turntable::MoveArm(int LagCount, CdMode Mode) {
   } else {
     cd_.SetTimeFormat(TimeFormat::Milliseconds);
     const auto position = static_cast<std::int32_t>(cd_.Position());
-    ArmAngle = TrackingAngle(position, state_.DiscLength);
+    ArmAngle = TrackingAngle(position, state_.DiscStart, state_.DiscLength);
     PlatterSpeed = kFullSpeed;
     state_.PlatterPhase = (state_.PlatterPhase + 10) % kShimmerCycle;
   }
@@ -98,26 +112,26 @@ void Turntable::MoveArm(int LagCount, CdMode Mode) {
 }
 
 void Turntable::DrawArm(int ArmAngle) {
-  pictures_.FindPicture("Arm").DrawRotated(display_.Surface(), 497, 105, 96, 380, 0, 0.32, 0.21,
-                                           ArmAngle);
+  DrawTurned(pictures_.FindPicture(layout::kArmPicture), display_.Surface(), layout::kArm,
+             ArmAngle);
 }
 
 void Turntable::DrawPressedButton() {
   struct Overlay {
     std::uint8_t button;
     int pattern;
-    int y;
+    layout::Point at;
   };
   static constexpr Overlay kOverlays[] = {
-      {kTimeModeButton, 0, 30},
-      {kNoiseUpButton, 1, 323},
-      {kNoiseDownButton, 2, 351},
-      {kJumpingButton, 0, 392},
+      {kTimeModeButton, 0, layout::kTimeModePressed},
+      {kNoiseUpButton, 1, layout::kNoiseUpPressed},
+      {kNoiseDownButton, 2, layout::kNoiseDownPressed},
+      {kJumpingButton, 0, layout::kJumpingPressed},
   };
   for (const Overlay& overlay : kOverlays) {
     if (overlay.button == state_.PressedButton) {
-      pictures_.FindPicture("DownButton")
-          .DrawPattern(display_.Surface(), 34, overlay.y, overlay.pattern);
+      pictures_.FindPicture(layout::kPressedButtonPicture)
+          .DrawPattern(display_.Surface(), overlay.at.x, overlay.at.y, overlay.pattern);
     }
   }
 }

@@ -2,31 +2,32 @@
 #include <algorithm>
 
 #include "player/turntable.h"
+#include "player/turntable_layout.h"
 
 namespace tornello {
 namespace {
 
-// Relative to the base picture's top-left corner at (16, 20); bounds inclusive.
-struct Region {
-  int left, right, top, bottom;
+struct ButtonRegion {
+  layout::Region region;
   ButtonCode button;
 };
 
 // In the order they are tested; they do not overlap.
-constexpr Region kRegions[] = {
-    {526, 556, 402, 432, kStartStopButton},     {452, 482, 402, 432, kNextTrackButton},
-    {415, 445, 402, 432, kPreviousTrackButton}, {18, 29, 10, 39, kTimeModeButton},
-    {18, 29, 303, 331, kNoiseUpButton},         {18, 29, 332, 360, kNoiseDownButton},
-    {18, 29, 372, 401, kJumpingButton},
+constexpr ButtonRegion kRegions[] = {
+    {layout::kStartStopRegion, kStartStopButton},
+    {layout::kNextTrackRegion, kNextTrackButton},
+    {layout::kPreviousTrackRegion, kPreviousTrackButton},
+    {layout::kTimeModeRegion, kTimeModeButton},
+    {layout::kNoiseUpRegion, kNoiseUpButton},
+    {layout::kNoiseDownRegion, kNoiseDownButton},
+    {layout::kJumpingRegion, kJumpingButton},
 };
 
-constexpr int kBaseLeft = 16;
-constexpr int kBaseTop = 20;
-
+// (bx, by) relative to the base picture's top-left corner.
 ButtonCode ButtonAt(int bx, int by) {
-  for (const Region& region : kRegions) {
+  for (const auto& [region, button] : kRegions) {
     if (bx >= region.left && bx <= region.right && by >= region.top && by <= region.bottom) {
-      return region.button;
+      return button;
     }
   }
   return kNoButton;
@@ -40,13 +41,13 @@ int NoiseLevelVolume(int NoiseVolume) {
 }  // namespace
 
 void Turntable::DXDrawMouseDown(int X, int Y) {
-  if (X >= 623 && Y <= 15) {
+  if (X >= layout::kCloseBoxFromX && Y <= layout::kCloseBoxToY) {
     // Heard to its end: the program is gone right after.
     sounds_.FindSound("Click").Play(true);
     requestClose_();
     return;
   }
-  const ButtonCode button = ButtonAt(X - kBaseLeft, Y - kBaseTop);
+  const ButtonCode button = ButtonAt(X - layout::kBase.x, Y - layout::kBase.y);
   if (button == kNoButton) return;
   sounds_.FindSound("Click").Play(false);
   switch (button) {

@@ -29,8 +29,11 @@ struct PlayerState {
   bool RemainMode = false;
   // Lights the jumping lamp; nothing else.
   bool Jumping = false;
-  // Disc length in milliseconds, read on the first tick that found the drive closed.
+  // Disc length in milliseconds, read on the first tick that found the drive closed and again
+  // on every tick while it is not positive (a drive that had no table of contents yet).
   std::int32_t DiscLength = 0;
+  // Where the disc starts (its first audio track), in milliseconds; read with DiscLength.
+  std::int32_t DiscStart = 0;
   // Ticks in a row that found the drive closed; 0 while it is open.
   std::int32_t DiscTicks = 0;
   // The button held under the mouse (ButtonCode), 0 for none.

@@ -49,41 +49,48 @@ void TMediaPlayer::SetTimeFormat(TimeFormat format) {
   if (IsTimeFormat(format)) format_ = format;
 }
 
+std::optional<PlaybackEngine::Status> TMediaPlayer::DiscStatus() {
+  if (!engine_) return std::nullopt;
+  PlaybackEngine::Status status = engine_->Query();
+  if (!status.toc) return std::nullopt;
+  return status;
+}
+
 std::uint32_t TMediaPlayer::Position() {
-  if (!engine_) return 0;
-  const PlaybackEngine::Status status = engine_->Query();
-  return status.toc ? FormatPosition(*status.toc, format_, status.position) : 0;
+  const auto status = DiscStatus();
+  return status ? FormatPosition(*status->toc, format_, status->position) : 0;
 }
 
 std::uint32_t TMediaPlayer::TrackPosition(int track) {
-  if (!engine_) return 0;
-  const PlaybackEngine::Status status = engine_->Query();
-  const TocTrack* found = status.toc ? status.toc->Find(track) : nullptr;
+  const auto status = DiscStatus();
+  const TocTrack* found = status ? status->toc->Find(track) : nullptr;
   if (found == nullptr) return 0;
   // A track's own start, also for a data track, which no position ever names.
   if (format_ == TimeFormat::Tmsf) return static_cast<std::uint32_t>(found->number);
-  return FormatPosition(*status.toc, format_, found->start);
+  return FormatPosition(*status->toc, format_, found->start);
+}
+
+std::uint32_t TMediaPlayer::StartPosition() {
+  const auto status = DiscStatus();
+  return status ? FormatPosition(*status->toc, format_, status->toc->DiscStart()) : 0;
 }
 
 std::uint32_t TMediaPlayer::Length() {
-  if (!engine_) return 0;
-  const PlaybackEngine::Status status = engine_->Query();
-  if (!status.toc) return 0;
-  return FormatLength(format_, status.toc->DiscEnd() - status.toc->DiscStart());
+  const auto status = DiscStatus();
+  if (!status) return 0;
+  return FormatLength(format_, status->toc->DiscEnd() - status->toc->DiscStart());
 }
 
 std::uint32_t TMediaPlayer::TrackLength(int track) {
-  if (!engine_) return 0;
-  const PlaybackEngine::Status status = engine_->Query();
-  const TocTrack* found = status.toc ? status.toc->Find(track) : nullptr;
+  const auto status = DiscStatus();
+  const TocTrack* found = status ? status->toc->Find(track) : nullptr;
   if (found == nullptr) return 0;
-  return FormatLength(format_, status.toc->TrackEnd(track) - found->start);
+  return FormatLength(format_, status->toc->TrackEnd(track) - found->start);
 }
 
 int TMediaPlayer::Tracks() {
-  if (!engine_) return 0;
-  const PlaybackEngine::Status status = engine_->Query();
-  return status.toc ? status.toc->TrackCount() : 0;
+  const auto status = DiscStatus();
+  return status ? status->toc->TrackCount() : 0;
 }
 
 bool TMediaPlayer::TakeWait() {
@@ -99,10 +106,9 @@ void TMediaPlayer::Play() {
 
 void TMediaPlayer::PlayFrom(std::uint32_t address) {
   TakeWait();
-  if (!engine_) return;
-  const PlaybackEngine::Status status = engine_->Query();
-  if (!status.toc) return;
-  if (const auto from = ParseAddress(*status.toc, format_, address)) engine_->Play(*from);
+  const auto status = DiscStatus();
+  if (!status) return;
+  if (const auto from = ParseAddress(*status->toc, format_, address)) engine_->Play(*from);
 }
 
 void TMediaPlayer::Stop() {
@@ -111,17 +117,14 @@ void TMediaPlayer::Stop() {
 }
 
 void TMediaPlayer::Rewind() {
-  if (!engine_) return;
-  const PlaybackEngine::Status status = engine_->Query();
-  if (status.toc) engine_->Seek(status.toc->DiscStart(), true);
+  if (const auto status = DiscStatus()) engine_->Seek(status->toc->DiscStart(), true);
 }
 
 void TMediaPlayer::Seek(std::uint32_t address) {
   const bool wait = TakeWait();
-  if (!engine_) return;
-  const PlaybackEngine::Status status = engine_->Query();
-  if (!status.toc) return;
-  if (const auto to = ParseAddress(*status.toc, format_, address)) engine_->Seek(*to, wait);
+  const auto status = DiscStatus();
+  if (!status) return;
+  if (const auto to = ParseAddress(*status->toc, format_, address)) engine_->Seek(*to, wait);
 }
 
 void TMediaPlayer::PlayOrSeek(bool playing, std::int32_t address, bool wait) {
@@ -134,28 +137,26 @@ void TMediaPlayer::PlayOrSeek(bool playing, std::int32_t address, bool wait) {
 
 void TMediaPlayer::Next() {
   const bool wait = TakeWait();
-  if (!engine_) return;
-  const PlaybackEngine::Status status = engine_->Query();
-  if (!status.toc) return;
-  const TocTrack& current = status.toc->TrackAt(status.position);
-  const TocTrack* next = status.toc->NextAudioTrack(current.number);
+  const auto status = DiscStatus();
+  if (!status) return;
+  const TocTrack& current = status->toc->TrackAt(status->position);
+  const TocTrack* next = status->toc->NextAudioTrack(current.number);
   // The last track starts again.
-  PlayOrSeek(status.mode == CdMode::Playing, (next != nullptr ? *next : current).start, wait);
+  PlayOrSeek(status->mode == CdMode::Playing, (next != nullptr ? *next : current).start, wait);
 }
 
 void TMediaPlayer::Previous() {
   const bool wait = TakeWait();
-  if (!engine_) return;
-  const PlaybackEngine::Status status = engine_->Query();
-  if (!status.toc) return;
-  const TocTrack& current = status.toc->TrackAt(status.position);
+  const auto status = DiscStatus();
+  if (!status) return;
+  const TocTrack& current = status->toc->TrackAt(status->position);
   const TocTrack* target = &current;
   // Within the first second of a track (its minute and second both 0), the track before.
-  if (status.position - current.start < kFramesPerSecond) {
-    if (const TocTrack* previous = status.toc->PreviousAudioTrack(current.number))
+  if (status->position - current.start < kFramesPerSecond) {
+    if (const TocTrack* previous = status->toc->PreviousAudioTrack(current.number))
       target = previous;
   }
-  PlayOrSeek(status.mode == CdMode::Playing, target->start, wait);
+  PlayOrSeek(status->mode == CdMode::Playing, target->start, wait);
 }
 
 }  // namespace tornello

@@ -5,15 +5,15 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/cd/audio_sink.h"
+#include "platform/cd/playback_engine.h"
 #include "platform/cd_audio.h"
 #include "platform/clock.h"
 
 namespace tornello {
-
-class PlaybackEngine;
 
 using AudioSinkFactory = std::function<std::unique_ptr<AudioSink>()>;
 
@@ -47,6 +47,7 @@ class TMediaPlayer final : public CdAudio {
   void SetTimeFormat(TimeFormat format) override;
   std::uint32_t Position() override;
   std::uint32_t TrackPosition(int track) override;
+  std::uint32_t StartPosition() override;
   std::uint32_t Length() override;
   std::uint32_t TrackLength(int track) override;
   int Tracks() override;
@@ -64,6 +65,8 @@ class TMediaPlayer final : public CdAudio {
  private:
   // Whether the transport command being sent waits: clears the one-shot no-wait setting.
   bool TakeWait();
+  // What the drive holds now, when it holds a disc (and the component is open).
+  std::optional<PlaybackEngine::Status> DiscStatus();
   void PlayOrSeek(bool playing, std::int32_t address, bool wait);
 
   std::string disc_;

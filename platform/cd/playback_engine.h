@@ -1,32 +1,27 @@
 // The drive's transport: play, seek and stop on one drive, with positions that are the frame
-// being heard. The drive's own thread polls the drive and reads ahead into a ring that the
-// audio sink drains; without an audio device the position advances with the clock instead.
+// being heard. Everything here runs on the user-interface thread and never waits on the drive
+// beyond a bounded hand-over; the drive's own thread and the audio sink live in ReadAhead.
+// Without an audio device the position advances with the clock instead.
 #pragma once
 
-#include <atomic>
-#include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <optional>
-#include <thread>
-#include <vector>
 
 #include "platform/cd/audio_sink.h"
 #include "platform/cd/drive.h"
-#include "platform/cd/frame_ring.h"
+#include "platform/cd/read_ahead.h"
 #include "platform/cd_audio.h"
 #include "platform/clock.h"
 
 namespace tornello {
 
-class PlaybackEngine final : private AudioSource {
+class PlaybackEngine final {
  public:
   // Polls the drive once before returning. A null sink, or one without a device, plays on
   // the clock.
   PlaybackEngine(std::unique_ptr<Drive> drive, std::unique_ptr<AudioSink> sink, Clock& clock);
-  ~PlaybackEngine() override;
+  ~PlaybackEngine();
   PlaybackEngine(const PlaybackEngine&) = delete;
   PlaybackEngine& operator=(const PlaybackEngine&) = delete;
 
@@ -35,13 +30,15 @@ class PlaybackEngine final : private AudioSource {
     std::shared_ptr<const DiscToc> toc;  // set while a disc is ready
     std::int32_t position = 0;           // address; 0 without a disc
   };
+  // Takes in what the drive last reported.
   Status Query();
 
   // Each returns false, changing nothing, without a disc or for an address outside it.
   // Plays to the end of the disc from `from`, or from where the disc stands; from the end of
   // the disc it starts again at the start. Never waits.
   bool Play(std::optional<std::int32_t> from);
-  // Stops (if playing) at address. `wait`: returns once the drive's thread has taken it.
+  // Stops (if playing) at address. `wait`: returns once the drive's thread has taken it, or
+  // after a few seconds if the drive does not answer.
   bool Seek(std::int32_t address, bool wait);
   bool Stop(bool wait);
 
@@ -49,33 +46,21 @@ class PlaybackEngine final : private AudioSource {
   bool PlaysOnClock() const { return onClock_; }
 
  private:
-  void Render(std::int16_t* samples, int sampleFrames) override;
-  bool WaitReady(int sampleFrames, std::chrono::milliseconds limit) override;
-
-  void Run();
+  // Takes in the drive's last report and ends a play that has been heard to its end.
+  void Refresh();
   void Apply(const DriveReport& report);
-  // Ends a play that has been heard to its end; caller holds mutex_.
-  void Settle();
-  std::int32_t HeardFrames() const;
-  std::int32_t PositionNow() const;
+  std::int32_t HeardFrames();
+  std::int32_t PositionNow();
   void BeginPlay(std::int32_t from);
   void EndPlay(std::int32_t at);
-  bool ReadWanted() const;
-  void ReadChunk(std::unique_lock<std::mutex>& lock);
-  void WaitTaken(std::unique_lock<std::mutex>& lock);
-  void DropStaleSlots();
+  void WaitTaken();
   void SyncSink();
 
-  std::unique_ptr<Drive> drive_;
+  ReadAhead reader_;
   std::unique_ptr<AudioSink> sink_;
   Clock& clock_;
   bool onClock_ = true;
-  bool sinkActive_ = false;  // user-interface thread only
-
-  std::mutex mutex_;
-  std::condition_variable wake_;   // the drive's thread: a command, or the ring runs low
-  std::condition_variable taken_;  // commands that wait, and sinks that wait for samples
-  bool quit_ = false;
+  bool sinkActive_ = false;
 
   DriveState driveState_ = DriveState::NotReady;
   std::shared_ptr<const DiscToc> toc_;
@@ -84,24 +69,8 @@ class PlaybackEngine final : private AudioSource {
   std::int32_t playFrom_ = 0;
   std::int32_t playFrames_ = 0;  // audio frames from playFrom_ to the end of the disc
   std::int64_t playStartMs_ = 0;
-  // Every command that changes what should sound takes a new play number.
-  std::atomic<std::uint32_t> play_{1};
-  std::uint32_t takenPlay_ = 0;
-  std::int32_t nextRead_ = 0;
-  std::int32_t readFrames_ = 0;
-  bool refilling_ = false;
-
-  FrameRing ring_;
-  std::vector<std::int16_t> readBuffer_;
-  std::atomic<bool> lowSignalled_{false};
-  // Published by the sink's thread: play number in the high half, samples heard in the low.
-  std::atomic<std::uint64_t> heard_{0};
-  // The sink's thread only.
-  std::uint32_t renderPlay_ = 0;
-  std::uint32_t renderSamples_ = 0;
-  int slotOffset_ = 0;
-
-  std::thread thread_;
+  std::uint32_t play_ = 0;        // the reader's number for the last play or stop
+  std::int32_t heardFrames_ = 0;  // of this play: what has sounded never goes back
 };
 
 }  // namespace tornello

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # A user's session on the demo disc: start the turntable, hear the click, the stylus and the
-# needle noise, then the disc; skip to track 2, switch the time mode, stop, quit. The one audio
-# stream, effects and CD mixed, goes to SDL's disk driver and is checked after (the disc's
-# samples alone, bit for bit, in cd_audio_exact.sh).
+# needle noise, then the disc; skip to track 2, switch the time mode, stop, read the disc's
+# times at rest, quit. The one audio stream, effects and CD mixed, goes to SDL's disk driver and
+# is checked after (the disc's samples alone, bit for bit, in cd_audio_exact.sh).
 . "$(dirname "$0")/lib/xsession.sh"
 build=$(realpath "$1")
 source=$(realpath "$2")
@@ -29,6 +29,12 @@ screenshot "$E2E_DIR/remain.png"
 click_frame 557 437  # START/STOP again
 sleep 1.5
 screenshot "$E2E_DIR/stopped.png"
+click_frame 40 45  # DISPLAY: elapsed on disc, at rest after the stop
+sleep 1
+screenshot "$E2E_DIR/disc_elapsed.png"
+click_frame 40 45  # DISPLAY: remaining on disc
+sleep 1
+screenshot "$E2E_DIR/disc_remain.png"
 xdotool key Escape
 wait_exit "$pid" 3 || fail "still running after Esc"
 [ "$EXIT_CODE" = 0 ] || fail "exit code $EXIT_CODE"

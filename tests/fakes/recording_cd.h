@@ -30,6 +30,7 @@ class RecordingCd final : public CdAudio {
   // Answers.
   CdMode mode = CdMode::Stopped;
   std::map<TimeFormat, std::uint32_t> position;
+  std::map<TimeFormat, std::uint32_t> start;
   std::map<TimeFormat, std::uint32_t> length;
   std::map<std::pair<TimeFormat, int>, std::uint32_t> trackLength;
   // The call of this name ("Position", "Mode", ...) throws.
@@ -50,6 +51,10 @@ class RecordingCd final : public CdAudio {
   std::uint32_t TrackPosition(int track) override {
     Record("TrackPosition(" + std::to_string(track) + ")");
     return kUnanswered;
+  }
+  std::uint32_t StartPosition() override {
+    Record("StartPosition");
+    return Answer(start);
   }
   std::uint32_t Length() override {
     Record("Length");

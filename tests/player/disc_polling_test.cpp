@@ -16,11 +16,17 @@ using test::Tmsf;
 using test::TurntableRig;
 using Strings = std::vector<std::string>;
 
-// A disc 45:00 long, standing at 12:34 on the disc, 3:25 into track 3, which is 3:27 long.
+// Where track 1 of a standard disc starts, 00:02:00.
+constexpr std::int32_t kStandardStart = 2'000;
+
+// A disc 45:00 long from its start at 00:02:00, standing at 12:34 on the disc (address
+// 12:36:74), 3:25 into track 3, which is 3:27 long.
 void LoadDisc(RecordingCd& cd) {
   cd.position[TimeFormat::Tmsf] = Tmsf(3, 3, 25, 70);
-  cd.position[TimeFormat::Msf] = Msf(12, 34, 74);
-  cd.position[TimeFormat::Milliseconds] = 754'987;
+  cd.position[TimeFormat::Msf] = Msf(12, 36, 74);
+  cd.position[TimeFormat::Milliseconds] = 756'987;
+  cd.start[TimeFormat::Milliseconds] = kStandardStart;
+  cd.start[TimeFormat::Msf] = Msf(0, 2, 0);
   cd.length[TimeFormat::Milliseconds] = 2'700'000;
   cd.length[TimeFormat::Msf] = Msf(45, 0, 0);
   cd.trackLength[{TimeFormat::Msf, 3}] = Msf(3, 27, 0);
@@ -40,12 +46,14 @@ TEST_P(PollDiscQueries, SetTheFormatBeforeEachQuery) {
   TurntableRig rig;
   LoadDisc(rig.cd);
   rig.state.DiscTicks = 1;
+  rig.state.DiscLength = 2'700'000;
+  rig.state.DiscStart = kStandardStart;
   rig.state.TotalMode = c.totalMode;
   rig.state.RemainMode = c.remainMode;
 
   EXPECT_FALSE(rig.turntable.PollDisc(CdMode::Playing));
   EXPECT_EQ(rig.log.Matching({"cd."}), c.queries);
-  EXPECT_EQ(ReadDiscTime(rig.cd, c.totalMode, c.remainMode), c.shown);
+  EXPECT_EQ(ReadDiscTime(rig.cd, c.totalMode, c.remainMode, kStandardStart), c.shown);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -77,6 +85,8 @@ struct ArithmeticCase {
   bool totalMode, remainMode;
   std::uint32_t tmsfPosition, msfPosition, msfTrackLength, msfDiscLength;
   DiscTime shown;
+  // The disc's start in milliseconds, as the device reports it.
+  std::int32_t discStart = kStandardStart;
 };
 
 class DiscTimeArithmetic : public ::testing::TestWithParam<ArithmeticCase> {};
@@ -89,7 +99,7 @@ TEST_P(DiscTimeArithmetic, TruncatesTowardZero) {
   cd.position[TimeFormat::Msf] = c.msfPosition;
   cd.trackLength[{TimeFormat::Msf, static_cast<int>(c.tmsfPosition & 0xFF)}] = c.msfTrackLength;
   cd.length[TimeFormat::Msf] = c.msfDiscLength;
-  EXPECT_EQ(ReadDiscTime(cd, c.totalMode, c.remainMode), c.shown);
+  EXPECT_EQ(ReadDiscTime(cd, c.totalMode, c.remainMode, c.discStart), c.shown);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -132,7 +142,7 @@ INSTANTIATE_TEST_SUITE_P(
                        true,
                        false,
                        Tmsf(9, 1, 2, 3),
-                       Msf(61, 7, 74),
+                       Msf(61, 9, 74),
                        0,
                        0,
                        {9, 61, 7}},
@@ -140,7 +150,7 @@ INSTANTIATE_TEST_SUITE_P(
                        true,
                        true,
                        Tmsf(2, 0, 1, 0),
-                       Msf(4, 40, 74),
+                       Msf(4, 42, 74),
                        0,
                        Msf(45, 2, 10),
                        {2, 40, 22}},
@@ -148,11 +158,92 @@ INSTANTIATE_TEST_SUITE_P(
                        true,
                        true,
                        Tmsf(12, 5, 0, 0),
-                       Msf(45, 4, 0),
+                       Msf(45, 6, 0),
                        0,
                        Msf(45, 2, 0),
                        {12, 0, -2}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The disc modes on a disc that starts at startFrame (an address) and lasts lengthFrames, at
+// framesIn from its start, with the start and length as the device reports them.
+struct DiscSpan {
+  std::int32_t startFrame, lengthFrames;
+};
+// Track 1 at 00:02:00, 2:40 long, as the demo disc.
+constexpr DiscSpan kStandardDisc{150, 12'000};
+// A data track first: the first audio track starts at 2:44:46, and the disc lasts 6:40:50.
+constexpr DiscSpan kDataFirstDisc{12'346, 30'050};
+
+std::uint32_t MsfOfFrames(std::int32_t frames) {
+  return Msf(frames / 4500, frames / 75 % 60, frames % 75);
+}
+
+// What the device answers there; returns the disc's start in milliseconds, rounded down as the
+// device counts.
+std::int32_t StandAt(RecordingCd& cd, DiscSpan disc, std::int32_t framesIn) {
+  cd.position[TimeFormat::Tmsf] = Tmsf(1, 0, 0, 0);
+  cd.position[TimeFormat::Msf] = MsfOfFrames(disc.startFrame + framesIn);
+  cd.length[TimeFormat::Msf] = MsfOfFrames(disc.lengthFrames);
+  return disc.startFrame * 1000 / 75;
+}
+
+struct DiscEndCase {
+  const char* name;
+  DiscSpan disc;
+  bool remainMode;
+  std::int32_t framesIn;
+  int minutes, seconds;
+};
+
+class DiscModes : public ::testing::TestWithParam<DiscEndCase> {};
+
+TEST_P(DiscModes, RunFromTheDiscsStartToItsLength) {
+  const DiscEndCase& c = GetParam();
+  test::CallLog log;
+  RecordingCd cd(log);
+  const std::int32_t discStart = StandAt(cd, c.disc, c.framesIn);
+  EXPECT_EQ(ReadDiscTime(cd, true, c.remainMode, discStart), (DiscTime{1, c.minutes, c.seconds}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ends, DiscModes,
+    ::testing::Values(DiscEndCase{"StartElapsed", kStandardDisc, false, 0, 0, 0},
+                      DiscEndCase{"StartRemaining", kStandardDisc, true, 0, 2, 40},
+                      DiscEndCase{"OneSecondBeforeTheEnd", kStandardDisc, true, 11'925, 0, 1},
+                      // Whole seconds elapsed: the last second's frames still leave 0:01.
+                      DiscEndCase{"LastFrame", kStandardDisc, true, 11'999, 0, 1},
+                      DiscEndCase{"EndRemaining", kStandardDisc, true, 12'000, 0, 0},
+                      DiscEndCase{"EndElapsed", kStandardDisc, false, 12'000, 2, 40},
+                      DiscEndCase{"DataFirstStartElapsed", kDataFirstDisc, false, 0, 0, 0},
+                      DiscEndCase{"DataFirstStartRemaining", kDataFirstDisc, true, 0, 6, 40},
+                      DiscEndCase{"DataFirstJustUnderASecond", kDataFirstDisc, false, 74, 0, 0},
+                      DiscEndCase{"DataFirstOneSecond", kDataFirstDisc, false, 75, 0, 1},
+                      DiscEndCase{"DataFirstOneSecondBeforeTheEnd", kDataFirstDisc, true,
+                                  30'050 - 75, 0, 1},
+                      DiscEndCase{"DataFirstLastFrame", kDataFirstDisc, true, 30'049, 0, 0},
+                      // Over the data track, before the disc: counted as its start.
+                      DiscEndCase{"BeforeTheStart", kDataFirstDisc, false, -12'000, 0, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Every frame from the start to the end of the disc: remaining never goes below 0:00, and the
+// two disc modes always add up to the length shown at the start.
+TEST(DiscModes, NeverGoNegativeWithinTheDisc) {
+  for (const DiscSpan disc : {kStandardDisc, kDataFirstDisc}) {
+    const int lengthSeconds = disc.lengthFrames / 75;
+    for (std::int32_t framesIn = 0; framesIn <= disc.lengthFrames; ++framesIn) {
+      test::CallLog log;
+      RecordingCd cd(log);
+      const std::int32_t discStart = StandAt(cd, disc, framesIn);
+      const DiscTime elapsed = ReadDiscTime(cd, true, false, discStart);
+      const DiscTime remaining = ReadDiscTime(cd, true, true, discStart);
+      const int remainingSeconds = remaining.Minutes * 60 + remaining.Seconds;
+      ASSERT_GE(remaining.Seconds, 0) << disc.startFrame << " + " << framesIn;
+      ASSERT_GE(remaining.Minutes, 0) << disc.startFrame << " + " << framesIn;
+      ASSERT_EQ(elapsed.Minutes * 60 + elapsed.Seconds + remainingSeconds, lengthSeconds)
+          << disc.startFrame << " + " << framesIn;
+    }
+  }
+}
 
 TEST(PollDisc, HandsTheWorkedOutTimeToThePanel) {
   TurntableRig rig;
@@ -173,24 +264,34 @@ TEST(PollDisc, HandsTheWorkedOutTimeToThePanel) {
                      PatternDraw("NumberL", 1, 30, 191)}));
 }
 
-// One tick of the drive as the table gives it, with the length the device reports then.
+// One tick of the drive as the table gives it, with the length and start the device reports
+// then and what the player holds after the tick.
 struct DriveTick {
   CdMode mode;
-  std::uint32_t reportedLength;
-  std::int32_t discLength;
+  std::uint32_t reportedLength, reportedStart;
+  std::int32_t discLength, discStart;
   std::int32_t discTicks;
   bool lengthRead;
 };
 
-TEST(PollDisc, ReadsTheLengthOncePerClosedPeriodAndKeepsItWhileOpen) {
+TEST(PollDisc, CapturesTheLengthOncePerClosedDriveAndAgainWhileItIsNotPositive) {
+  constexpr std::uint32_t kFailed = RecordingCd::kUnanswered;  // negative as a signed length
   const DriveTick ticks[] = {
-      {CdMode::NotReady, 2'700'000, 2'700'000, 1, true},  // start-up counts as just closed
-      {CdMode::Playing, 2'700'000, 2'700'000, 2, false},
-      {CdMode::Stopped, 1'000'000, 2'700'000, 3, false},  // changed unseen: old length stays
-      {CdMode::Open, 1'000'000, 2'700'000, 0, false},
-      {CdMode::Open, 1'000'000, 2'700'000, 0, false},
-      {CdMode::Paused, 1'000'000, 1'000'000, 1, true},
-      {CdMode::Seeking, 1'000'000, 1'000'000, 2, false},
+      // Start-up counts as just closed; the drive's thread has no table of contents yet.
+      {CdMode::NotReady, 0, 0, 0, 0, 1, true},
+      {CdMode::NotReady, 2'700'000, 2'000, 2'700'000, 2'000, 2, true},
+      {CdMode::Playing, 2'700'000, 2'000, 2'700'000, 2'000, 3, false},
+      // Changed unseen: the old length stays.
+      {CdMode::Stopped, 1'000'000, 6'000, 2'700'000, 2'000, 4, false},
+      {CdMode::Open, 1'000'000, 6'000, 2'700'000, 2'000, 0, false},
+      {CdMode::Open, 0, 0, 2'700'000, 2'000, 0, false},
+      // Closed again: not ready while it spins up, a failed query, then the new disc.
+      {CdMode::NotReady, 0, 0, 0, 0, 1, true},
+      {CdMode::NotReady, 0, 0, 0, 0, 2, true},
+      {CdMode::NotReady, kFailed, kFailed, static_cast<std::int32_t>(kFailed),
+       static_cast<std::int32_t>(kFailed), 3, true},
+      {CdMode::Paused, 1'000'000, 6'000, 1'000'000, 6'000, 4, true},
+      {CdMode::Seeking, 1'000'000, 6'000, 1'000'000, 6'000, 5, false},
   };
   TurntableRig rig;
   LoadDisc(rig.cd);
@@ -199,17 +300,19 @@ TEST(PollDisc, ReadsTheLengthOncePerClosedPeriodAndKeepsItWhileOpen) {
   for (const DriveTick& tick : ticks) {
     SCOPED_TRACE(++tickNumber);
     rig.cd.length[TimeFormat::Milliseconds] = tick.reportedLength;
+    rig.cd.start[TimeFormat::Milliseconds] = tick.reportedStart;
     rig.log.Clear();
     rig.turntable.PollDisc(tick.mode);
     EXPECT_EQ(rig.state.DiscLength, tick.discLength);
+    EXPECT_EQ(rig.state.DiscStart, tick.discStart);
     EXPECT_EQ(rig.state.DiscTicks, tick.discTicks);
     const Strings queries = rig.log.Matching({"cd."});
     if (tick.mode == CdMode::Open) {
       EXPECT_TRUE(queries.empty());
     } else if (tick.lengthRead) {
-      // In milliseconds, before the position read.
-      EXPECT_EQ(queries, (Strings{"cd.SetTimeFormat(ms)", "cd.Length", "cd.SetTimeFormat(tmsf)",
-                                  "cd.Position"}));
+      // In milliseconds, the start beside the length, before the position read.
+      EXPECT_EQ(queries, (Strings{"cd.SetTimeFormat(ms)", "cd.Length", "cd.StartPosition",
+                                  "cd.SetTimeFormat(tmsf)", "cd.Position"}));
     } else {
       EXPECT_EQ(queries, (Strings{"cd.SetTimeFormat(tmsf)", "cd.Position"}));
     }

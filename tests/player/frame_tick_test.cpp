@@ -20,6 +20,8 @@ using test::TurntableRig;
 using Strings = std::vector<std::string>;
 
 constexpr std::int32_t kDiscLength = 3'000'000;
+// Track 1 of a standard disc starts at 00:02:00.
+constexpr std::int32_t kDiscStart = 2'000;
 
 std::string ArmAt(int angle) { return RotatedDraw("Arm", 0, 497, 105, 96, 380, 0.32, 0.21, angle); }
 
@@ -27,12 +29,15 @@ std::string LabelAt(int index, int angle) {
   return RotatedDraw("LPLabel" + std::to_string(index), 0, 274, 228, 133, 133, 0.5, 0.5, angle);
 }
 
-// A disc in a closed drive, 50:00 long, at its middle; the length is already captured.
-void LoadDisc(TurntableRig& rig, std::uint32_t positionMs = kDiscLength / 2) {
+// A disc in a closed drive, 50:00 long from its start at 00:02:00, at its middle; the length
+// and start are already captured.
+void LoadDisc(TurntableRig& rig, std::uint32_t positionMs = kDiscStart + kDiscLength / 2) {
   rig.cd.position[TimeFormat::Tmsf] = Tmsf(2, 1, 5, 0);
   rig.cd.position[TimeFormat::Milliseconds] = positionMs;
   rig.cd.length[TimeFormat::Milliseconds] = kDiscLength;
+  rig.cd.start[TimeFormat::Milliseconds] = kDiscStart;
   rig.state.DiscLength = kDiscLength;
+  rig.state.DiscStart = kDiscStart;
   rig.state.DiscTicks = 1;
   rig.state.NoiseVolume = 0;
 }
@@ -223,6 +228,7 @@ struct TrackingCase {
   std::uint32_t positionMs;
   std::int32_t discLength;
   int armAngle;
+  std::int32_t discStart = kDiscStart;
 };
 
 class Tracking : public ::testing::TestWithParam<TrackingCase> {};
@@ -232,6 +238,10 @@ TEST_P(Tracking, PlacesTheArmByThePositionOnTheDisc) {
   TurntableRig rig;
   LoadDisc(rig, c.positionMs);
   rig.state.DiscLength = c.discLength;
+  rig.state.DiscStart = c.discStart;
+  // The device still reports the same, so a length that is not positive stays so.
+  rig.cd.length[TimeFormat::Milliseconds] = static_cast<std::uint32_t>(c.discLength);
+  rig.cd.start[TimeFormat::Milliseconds] = static_cast<std::uint32_t>(c.discStart);
   rig.state.Playing = true;
   rig.state.ArmTime = 35;
   rig.state.CueCount = 2;
@@ -240,23 +250,65 @@ TEST_P(Tracking, PlacesTheArmByThePositionOnTheDisc) {
 
   rig.turntable.DXTimerTimer(3);
   // The position is asked in milliseconds right before the arm is drawn.
-  EXPECT_EQ(rig.log.Matching({"cd.SetTimeFormat", "cd.Position", "rotated Arm"}),
-            (Strings{"cd.SetTimeFormat(tmsf)", "cd.Position", "cd.SetTimeFormat(ms)", "cd.Position",
-                     ArmAt(c.armAngle)}));
+  Strings expected{"cd.SetTimeFormat(tmsf)", "cd.Position", "cd.SetTimeFormat(ms)", "cd.Position",
+                   ArmAt(c.armAngle)};
+  // A length that is not positive is asked for again first.
+  if (c.discLength <= 0) expected.insert(expected.begin(), "cd.SetTimeFormat(ms)");
+  EXPECT_EQ(rig.log.Matching({"cd.SetTimeFormat", "cd.Position", "rotated Arm"}), expected);
   EXPECT_EQ(rig.state.LabelAngle, 3 * 142);
   EXPECT_EQ(rig.state.PlatterPhase, 14);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, Tracking,
-    ::testing::Values(TrackingCase{"StartOfDisc", 0, kDiscLength, 18},
-                      TrackingCase{"Middle", kDiscLength / 2, kDiscLength, 26},
-                      TrackingCase{"JustBeforeTheEnd", kDiscLength - 1, kDiscLength, 34},
-                      TrackingCase{"EndOfDisc", kDiscLength, kDiscLength, 35},
-                      TrackingCase{"BeyondTheEndIsNotClamped", 2 * kDiscLength, kDiscLength, 52},
-                      TrackingCase{"NoLengthYet", 1'000'000, 0, 18},
-                      TrackingCase{"NegativeLength", 1'000'000, -5, 18}),
+    ::testing::Values(
+        TrackingCase{"StartOfDisc", kDiscStart, kDiscLength, 18},
+        TrackingCase{"Middle", kDiscStart + kDiscLength / 2, kDiscLength, 26},
+        TrackingCase{"JustBeforeTheEnd", kDiscStart + kDiscLength - 1, kDiscLength, 34},
+        TrackingCase{"EndOfDisc", kDiscStart + kDiscLength, kDiscLength, 35},
+        TrackingCase{"BeyondTheEndIsNotClamped", kDiscStart + 2 * kDiscLength, kDiscLength, 52},
+        TrackingCase{"BeforeTheStartCountsAsTheStart", 0, kDiscLength, 18},
+        // The first audio track at 2:44:46 after a data track; the disc lasts 6:40:50.
+        TrackingCase{"DataFirstStart", 164'613, 400'666, 18, 164'613},
+        TrackingCase{"DataFirstJustBeforeTheEnd", 164'613 + 400'665, 400'666, 34, 164'613},
+        TrackingCase{"DataFirstEnd", 164'613 + 400'666, 400'666, 35, 164'613},
+        TrackingCase{"NoLengthYet", 1'000'000, 0, 18},
+        TrackingCase{"NegativeLength", 1'000'000, -5, 18}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A drive spinning up after its tray closed, or one whose thread has not read the disc yet,
+// answers 0 for the length: the arm follows the disc as soon as the drive has a length to give.
+TEST(FrameTick, TheArmFollowsTheDiscOnceTheDriveReportsItsLength) {
+  TurntableRig rig;
+  LoadDisc(rig);
+  rig.state.DiscTicks = 0;
+  rig.state.DiscLength = 0;
+  rig.state.DiscStart = 0;
+  rig.state.Playing = true;
+  rig.state.ArmTime = 40;
+  rig.state.CueCount = 2;
+  rig.cd.mode = CdMode::NotReady;
+  rig.cd.length[TimeFormat::Milliseconds] = 0;
+  rig.cd.start[TimeFormat::Milliseconds] = 0;
+  for (int tick = 0; tick < 2; ++tick) {
+    rig.log.Clear();
+    rig.turntable.DXTimerTimer(1);
+    EXPECT_EQ(rig.log.Matching({"rotated Arm"}), Strings{ArmAt(18)}) << tick;
+  }
+
+  rig.cd.mode = CdMode::Stopped;
+  rig.cd.length[TimeFormat::Milliseconds] = kDiscLength;
+  rig.cd.start[TimeFormat::Milliseconds] = kDiscStart;
+  rig.log.Clear();
+  rig.turntable.DXTimerTimer(1);
+  EXPECT_EQ(rig.log.Matching({"cd.Length", "rotated Arm"}), (Strings{"cd.Length", ArmAt(26)}));
+
+  // Captured: the next ticks follow the position without asking for the length again.
+  rig.cd.position[TimeFormat::Milliseconds] = kDiscStart + kDiscLength;
+  rig.log.Clear();
+  rig.turntable.DXTimerTimer(1);
+  EXPECT_EQ(rig.log.Matching({"cd.Length", "rotated Arm"}), Strings{ArmAt(35)});
+}
 
 // A position no disc has, over a length of 1 ms: the arm's angle cannot overflow and lands where
 // the unbounded arithmetic would on a turn of 256.
@@ -272,8 +324,8 @@ TEST(FrameTick, NonsensePositionKeepsTheArmOnTheTurn) {
   const Strings arm = rig.log.Matching({"rotated Arm"});
   ASSERT_EQ(arm.size(), 1u);
   const int angle = std::stoi(arm[0].substr(arm[0].rfind(' ') + 1));
-  // (0x7FFFFFFF * 17 + 18) mod 256 is 1.
-  EXPECT_EQ(((angle % 256) + 256) % 256, 1);
+  const std::int64_t unbounded = (std::int64_t{0x7FFFFFFF} - kDiscStart) * 17 + 18;
+  EXPECT_EQ(((angle % 256) + 256) % 256, unbounded % 256);
 }
 
 struct RecordCase {

@@ -139,7 +139,7 @@ void PrintUnlitPanel(Art& base) {
   PaintLamp(base, kRemainLamp.x, kRemainLamp.y, kRemainWord, kUnlitPrint);
   PaintLamp(base, kJumpingLamp.x, kJumpingLamp.y, kJumpingWord, kUnlitPrint);
   for (int i = 0; i < kNoiseBarSteps; ++i) {
-    PaintBarStep(base, kNoiseBarBottom.x, kNoiseBarBottom.y - 5 * i, kUnlitPrint);
+    PaintBarStep(base, kNoiseBarBottom.x, kNoiseBarBottom.y - kNoiseBarStep * i, kUnlitPrint);
   }
   for (const Point& p : kLargeDigits) {
     PaintFigure(base, p.x, p.y, kLargeFigure, 0, kAllSegments, true, kPrintColors);

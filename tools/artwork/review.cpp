@@ -3,12 +3,15 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "player/turntable_layout.h"
 #include "tools/artwork/canvas.h"
 #include "tools/artwork/catalogue.h"
 #include "tools/artwork/display_conversion.h"
 
 namespace tornello::artwork {
 namespace {
+
+namespace frame = ::tornello::layout;
 
 struct Screen {
   int width, height;
@@ -86,38 +89,47 @@ void SaveScreen(const Screen& s, const PlannedTable& palette, const std::string&
 // The frame of a turntable at rest, or a moment of play with the panel lit.
 Screen Frame(const PalettePlan& plan, const DisplayView& view, bool playing) {
   Screen s{640, 480, std::vector<std::uint8_t>(640 * 480, 0)};
-  auto draw = [&](const char* name, int x, int y, int pattern = 0) {
+  auto draw = [&](std::string_view name, frame::Point at, int pattern = 0) {
     const auto& entries = Catalogue();
     int ph = 0;
     for (const auto& e : entries) {
-      if (std::string(e.name) == name) ph = e.patternHeight;
+      if (name == e.name) ph = e.patternHeight;
     }
-    DrawPattern(s, Find(plan, view, name), x, y, pattern, ph);
+    DrawPattern(s, Find(plan, view, std::string(name)), at.x, at.y, pattern, ph);
   };
-  draw("CloseBox", 623, 0);
-  draw("Base", 16, 20);
+  auto turned = [&](const char* name, const frame::Turned& place, int angle) {
+    DrawRotated(s, Find(plan, view, name), place.at.x, place.at.y, place.width, place.height,
+                place.centerX, place.centerY, angle);
+  };
+  const auto bar = [](int i) {
+    return frame::Point{frame::kNoiseBarBottom.x,
+                        frame::kNoiseBarBottom.y - frame::kNoiseBarStep * i};
+  };
+  draw(frame::kCloseBoxPicture, frame::kCloseBox);
+  draw(frame::kBasePicture, frame::kBase);
   if (playing) {
-    draw("LED Total", 37, 81);
-    draw("LED Jumping", 42, 212);
-    for (int i = 0; i < 7; ++i) draw("LED NBar", 30, 261 - 5 * i);
-    draw("NumberS", 30, 275, 0);
-    draw("NumberS", 30, 282, 7);
-    draw("LED Disk", 28, 81);
-    const int digits[6][2] = {{117, 7}, {130, 3}, {147, 2}, {160, 1}, {178, 4}, {191, 0}};
-    for (const auto& d : digits) {
-      if (d[0] != 191) draw("NumberL", 30, d[0], d[1]);
-    }
+    draw(frame::kTotalLampPicture, frame::kTotalLamp);
+    draw(frame::kJumpingLampPicture, frame::kJumpingLamp);
+    for (int i = 0; i < 7; ++i) draw("LED NBar", bar(i));
+    draw(frame::kSmallDigitsPicture, frame::kNoiseUnits, 0);
+    draw(frame::kSmallDigitsPicture, frame::kNoiseTens, 7);
+    draw(frame::kDiskLampPicture, frame::kDiskLamp);
+    const std::pair<frame::Point, int> digits[] = {{frame::kSecondsUnits, 7},
+                                                   {frame::kSecondsTens, 3},
+                                                   {frame::kMinutesUnits, 2},
+                                                   {frame::kMinutesTens, 1},
+                                                   {frame::kTrackUnits, 4}};
+    for (const auto& [at, digit] : digits) draw(frame::kLargeDigitsPicture, at, digit);
   } else {
-    draw("NumberS", 30, 275, 0);
-    draw("NumberS", 30, 282, 0);
-    draw("NumberS", 30, 289, 10);
-    for (int i = 0; i < 10; ++i) draw("LED NBar", 30, 261 - 5 * i);
+    draw(frame::kSmallDigitsPicture, frame::kNoiseUnits, 0);
+    draw(frame::kSmallDigitsPicture, frame::kNoiseTens, 0);
+    draw(frame::kSmallDigitsPicture, frame::kNoiseHundreds, 10);
+    for (int i = 0; i < 10; ++i) draw("LED NBar", bar(i));
   }
-  draw(playing ? "LP3" : "LP2", 88, 43);
-  DrawRotated(s, Find(plan, view, playing ? "LPLabel1" : "LPLabel0"), 274, 228, 133, 133, 0.5, 0.5,
-              playing ? 37 : 0);
-  DrawRotated(s, Find(plan, view, "Arm"), 497, 105, 96, 380, 0.32, 0.21, playing ? 27 : 0);
-  if (playing) draw("DownButton", 34, 323, 1);
+  draw(playing ? "LP3" : "LP2", frame::kRecord);
+  turned(playing ? "LPLabel1" : "LPLabel0", frame::kLabel, playing ? 37 : 0);
+  turned("Arm", frame::kArm, playing ? 27 : 0);
+  if (playing) draw(frame::kPressedButtonPicture, frame::kNoiseUpPressed, 1);
   return s;
 }
 
@@ -151,7 +163,7 @@ void ContactSheet(const PalettePlan& plan, const DisplayView& view, const std::s
 
 // The panel of a frame enlarged three times, its upper and lower halves side by side.
 Screen PanelCloseup(const Screen& frame) {
-  constexpr int kZoom = 3, kLeft = 16, kTop = 20, kWide = 44, kTall = 220;
+  constexpr int kZoom = 3, kLeft = frame::kBase.x, kTop = frame::kBase.y, kWide = 44, kTall = 220;
   Screen s{2 * kWide * kZoom + 10, kTall * kZoom, {}};
   s.pixels.assign(static_cast<std::size_t>(s.width) * s.height, 0);
   for (int half = 0; half < 2; ++half) {

@@ -16,7 +16,8 @@ def check(condition, message):
 
 
 shots = {name: load_screenshot(f"{run_dir}/{name}.png")
-         for name in ("idle", "playing", "track2", "remain", "stopped")}
+         for name in ("idle", "playing", "track2", "remain", "stopped", "disc_elapsed",
+                      "disc_remain")}
 FUCHSIA = (255, 0, 255)
 
 
@@ -48,6 +49,24 @@ check(lamp("remain", "LED_Remain", 43, 81) and not lamp("track2", "LED_Remain", 
       "the time-mode button lights the remain lamp")
 check(arm_region_changed("idle", "stopped") < 40, "stop puts the arm back to rest")
 
+
+def time_shows(shot, minutes, seconds):
+    """The large digits: seconds units at y 117, tens at 130, minutes units at 147."""
+    return (digit(shot, seconds % 10, 30, 117) and digit(shot, seconds // 10, 30, 130)
+            and digit(shot, minutes % 10, 30, 147))
+
+
+# The disc runs from track 1's start to the end of the BIN: its length in whole seconds.
+track1 = re.findall(r"INDEX 01 (\d\d):(\d\d):(\d\d)", open(f"{demo}/demo.cue").read())[0]
+track1_frame = (int(track1[0]) * 60 + int(track1[1])) * 75 + int(track1[2])
+disc_seconds = (len(open(f"{demo}/demo.bin", "rb").read()) // 2352 - track1_frame) // 75
+check(lamp("disc_elapsed", "LED_Total", 37, 81) and not lamp("disc_elapsed", "LED_Remain", 43, 81)
+      and time_shows("disc_elapsed", 0, 0) and digit("disc_elapsed", 1, 30, 178),
+      "elapsed on disc shows track 1 at 0:00 at rest after the stop")
+check(lamp("disc_remain", "LED_Total", 37, 81) and lamp("disc_remain", "LED_Remain", 43, 81)
+      and time_shows("disc_remain", disc_seconds // 60, disc_seconds % 60),
+      f"remaining on disc shows the disc's length, {disc_seconds // 60}:{disc_seconds % 60:02}")
+
 # The effects: the click at the press, the stylus about 4.3 s and the needle noise about
 # 4.8 s after it, the noise running until the stop. The disc joins the noise from about 6.3 s,
 # which only adds to the levels checked here.
@@ -68,7 +87,10 @@ disc_level = max(levels[int((click + 7.0) / 0.01):int((click + 7.8) / 0.01)], de
 noise_level = max(levels[int((click + 5.0) / 0.01):int((click + 6.0) / 0.01)], default=0)
 check(disc_level > 2 * noise_level,
       f"the disc is heard over the noise from about 6.3 s ({disc_level:.3f} against {noise_level:.3f})")
-tail = levels[-100:]
-check(bool(tail) and max(tail) == 0, "the stream is silent after the stop")
+# After the stop only the clicks of the display button sound: no noise, no disc.
+tail = levels[-300:]
+sounding = sum(1 for level in tail if level > 0)
+check(len(tail) == 300 and sounding < 30,
+      f"after the stop only the clicks sound ({sounding} of the last 300 windows)")
 
 sys.exit(1 if failures else 0)

@@ -108,6 +108,30 @@ TEST_F(MediaPlayerTest, TableOfContentsInEveryFormat) {
   }
 }
 
+// The disc starts where its first audio track does, also after a data track; the length counts
+// from there.
+TEST_F(MediaPlayerTest, StartOfTheDiscInEveryFormat) {
+  struct Case {
+    TestDisc disc;
+    TimeFormat format;
+    std::uint32_t start, length;
+  } cases[] = {
+      {SixTrackDisc(), TimeFormat::Milliseconds, 2000, 21133},
+      {SixTrackDisc(), TimeFormat::Msf, Pack(0, 2, 0), Pack(0, 21, 10)},
+      {SixTrackDisc(), TimeFormat::Tmsf, Pack(1, 0, 0, 0), Pack(0, 21, 10)},
+      // Data 1 at 150, audio 2 at 461, audio 3 at 661, lead-out 811.
+      {{{{311, false}, {200}, {150}}}, TimeFormat::Milliseconds, 6146, 4666},
+      {{{{311, false}, {200}, {150}}}, TimeFormat::Msf, Pack(0, 6, 11), Pack(0, 4, 50)},
+      {{{{311, false}, {200}, {150}}}, TimeFormat::Tmsf, Pack(2, 0, 0, 0), Pack(0, 4, 50)},
+  };
+  for (const Case& c : cases) {
+    Load(c.disc);
+    player_->SetTimeFormat(c.format);
+    EXPECT_EQ(player_->StartPosition(), c.start) << static_cast<int>(c.format);
+    EXPECT_EQ(player_->Length(), c.length) << static_cast<int>(c.format);
+  }
+}
+
 TEST_F(MediaPlayerTest, PositionInEveryFormat) {
   Load(SixTrackDisc());
   player_->SetTimeFormat(TimeFormat::Tmsf);
