@@ -1,6 +1,7 @@
 """Checks the screenshots and the sound capture of play_through.sh: the one stream, in which the
 effects and the CD are mixed."""
 
+import re
 import sys
 
 from frames import load_bmp, load_screenshot, onsets, pattern_shows, peaks, read_raw_stereo
