@@ -3,7 +3,6 @@
 #define AL_ALEXT_PROTOTYPES
 #include <AL/alext.h>
 
-
 namespace tornello {
 namespace {
 
