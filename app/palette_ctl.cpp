@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "platform/handles/fd_handle.h"
+
 namespace tornello {
 
 namespace {
@@ -25,17 +27,6 @@ int CreateTemporary(const std::string& fileName, std::string& tempName) {
   return -1;
 }
 
-bool WriteAll(int fd, const std::string& text) {
-  std::size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
 }  // namespace
 
 std::string PaletteFileText(const ColorTable& table) {
@@ -51,10 +42,10 @@ std::string PaletteFileText(const ColorTable& table) {
 void SavePaletteFile(ColorTable table, const std::string& fileName) {
   const std::string text = PaletteFileText(table);
   std::string tempName;
-  const int fd = CreateTemporary(fileName, tempName);
-  if (fd < 0) throw CannotCreate(fileName);
-  const bool written = WriteAll(fd, text);
-  const bool closed = close(fd) == 0;
+  UniqueFd fd(CreateTemporary(fileName, tempName));
+  if (!fd) throw CannotCreate(fileName);
+  const bool written = WriteAll(fd.Get(), text);
+  const bool closed = close(fd.Release()) == 0;
   if (!written || !closed) {
     unlink(tempName.c_str());
     throw std::runtime_error("ｽﾄﾘｰﾑへの書き込みｴﾗｰ");

@@ -3,19 +3,11 @@
 #include <stdexcept>
 
 #include "assets/embedded_assets.h"
+#include "platform/ascii_case.h"
 #include "platform/picture_file.h"
 
 namespace tornello {
 namespace {
-
-// Names are ASCII; folding only A..Z keeps the lookup independent of the locale.
-std::string Lowered(std::string_view name) {
-  std::string lowered(name);
-  for (char& ch : lowered) {
-    if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
-  }
-  return lowered;
-}
 
 TPictureCollectionItem Setting(const char* name, int patternWidth, int patternHeight,
                                bool transparent, RgbQuad key, bool systemMemory) {
@@ -66,7 +58,7 @@ std::string PictureFileName(std::string_view name) {
 TDXImageList::TDXImageList(std::vector<TPictureCollectionItem> items) : items_(std::move(items)) {
   for (std::size_t i = 0; i < items_.size(); ++i) {
     items_[i].CheckPicture();
-    if (!byLowerName_.emplace(Lowered(items_[i].Name), i).second) {
+    if (!byLowerName_.emplace(AsciiToLower(items_[i].Name), i).second) {
       throw std::runtime_error("two pictures are named \"" + items_[i].Name + "\"");
     }
   }
@@ -86,7 +78,7 @@ TDXImageList TDXImageList::FromEmbeddedAssets() {
 }
 
 TPictureCollectionItem& TDXImageList::FindPicture(std::string_view name) {
-  const auto found = byLowerName_.find(Lowered(name));
+  const auto found = byLowerName_.find(AsciiToLower(name));
   if (found == byLowerName_.end()) {
     throw std::runtime_error("no picture named \"" + std::string(name) + "\"");
   }

@@ -4,21 +4,10 @@ namespace tornello {
 
 ColorTableBuilder::ColorTableBuilder() {
   // Fixed whatever colours the display reserves, so that the table is the same everywhere.
-  struct Fixed {
-    int index;
-    RgbQuad color;
-  };
-  static constexpr Fixed kFixed[] = {
-      {0, Rgb(0, 0, 0)},         {1, Rgb(128, 0, 0)},     {2, Rgb(0, 128, 0)},
-      {3, Rgb(128, 128, 0)},     {4, Rgb(0, 0, 128)},     {5, Rgb(128, 0, 128)},
-      {6, Rgb(0, 128, 128)},     {7, Rgb(192, 192, 192)}, {248, Rgb(128, 128, 128)},
-      {249, Rgb(255, 0, 0)},     {250, Rgb(0, 255, 0)},   {251, Rgb(255, 255, 0)},
-      {252, Rgb(0, 0, 255)},     {253, Rgb(255, 0, 255)}, {254, Rgb(0, 255, 255)},
-      {255, Rgb(255, 255, 255)},
-  };
-  for (const Fixed& fixed : kFixed) {
-    table_[fixed.index] = fixed.color;
-    used_[fixed.index] = true;
+  for (int i = 0; i < 256; ++i) {
+    if (!IsStandardIndex(i)) continue;
+    table_[i] = ReservedColor(i);
+    used_[i] = true;
     ++usedCount_;
   }
 }

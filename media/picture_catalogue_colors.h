@@ -22,6 +22,8 @@ class ColorTableBuilder {
   // An indexed picture adds the colour of each index that some pixel uses, in rising index
   // order; a picture of more than 8 bits per pixel adds nothing.
   void AddPicture(const IndexedBitmap& bitmap);
+  // Entries held, the sixteen fixed ones included: 16..256.
+  int UsedCount() const { return usedCount_; }
   bool Full() const { return usedCount_ == 256; }
   const ColorTable& Table() const { return table_; }
 

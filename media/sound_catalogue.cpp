@@ -1,25 +1,15 @@
 #include "media/sound_catalogue.h"
 
-#include <algorithm>
-#include <cctype>
 #include <stdexcept>
 
+#include "platform/ascii_case.h"
+
 namespace tornello {
-namespace {
-
-bool SameName(std::string_view a, std::string_view b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-    return std::tolower(static_cast<unsigned char>(x)) ==
-           std::tolower(static_cast<unsigned char>(y));
-  });
-}
-
-}  // namespace
 
 TDXWaveList::TDXWaveList(SoundDevice& device, std::vector<Entry> entries) : device_(device) {
   for (Entry& entry : entries) {
     for (const auto& item : items_) {
-      if (SameName(item->Name(), entry.name)) {
+      if (EqualIgnoringAsciiCase(item->Name(), entry.name)) {
         throw std::runtime_error("sound catalogue: two sounds named \"" + entry.name + "\"");
       }
     }
@@ -36,7 +26,7 @@ TDXWaveList::~TDXWaveList() {
 
 TWaveCollectionItem& TDXWaveList::FindSound(std::string_view name) {
   for (const auto& item : items_) {
-    if (SameName(item->Name(), name)) return *item;
+    if (EqualIgnoringAsciiCase(item->Name(), name)) return *item;
   }
   throw std::runtime_error("sound catalogue: there is no sound named \"" + std::string(name) +
                            "\"");

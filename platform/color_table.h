@@ -24,6 +24,10 @@ constexpr RgbQuad Rgb(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
 // True for palette indices 0..9 and 246..255, which an 8-bit display keeps for its own colours.
 constexpr bool IsReservedIndex(int index) { return index < 10 || index > 245; }
 
+// True for the sixteen standard colours at 0..7 and 248..255, the reserved indices whose colours
+// every colour table of the program holds too.
+constexpr bool IsStandardIndex(int index) { return index < 8 || index > 247; }
+
 // The colour a standard 8-bit display holds at a reserved index (0..9, 246..255).
 RgbQuad ReservedColor(int index);
 

@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/byte_order.h"
 #include "platform/handles/sdl_handles.h"
 
 namespace tornello {
@@ -12,14 +13,6 @@ namespace {
 
 [[noreturn]] void Fail(const char* what) {
   throw std::runtime_error(std::string(what) + ": " + SDL_GetError());
-}
-
-unsigned ReadLe(std::span<const std::byte> file, std::size_t offset, int bytes) {
-  unsigned value = 0;
-  for (int i = bytes - 1; i >= 0; --i) {
-    value = (value << 8) | std::to_integer<unsigned>(file[offset + i]);
-  }
-  return value;
 }
 
 // SDL widens 1- and 4-bit pictures to one byte per pixel and fills the rest of their palette
@@ -32,9 +25,9 @@ struct StoredFormat {
 
 StoredFormat ReadStoredFormat(std::span<const std::byte> file) {
   constexpr std::size_t kInfoHeader = 14;
-  const bool core = ReadLe(file, kInfoHeader, 4) == 12;
-  const int bits = static_cast<int>(ReadLe(file, kInfoHeader + (core ? 10 : 14), 2));
-  const unsigned used = core ? 0 : ReadLe(file, kInfoHeader + 32, 4);
+  const bool core = ReadLittleEndian(file, kInfoHeader, 4) == 12;
+  const int bits = static_cast<int>(ReadLittleEndian(file, kInfoHeader + (core ? 10 : 14), 2));
+  const auto used = static_cast<unsigned>(core ? 0 : ReadLittleEndian(file, kInfoHeader + 32, 4));
   const int all = bits <= 8 ? 1 << bits : 0;
   return {bits, used > 0 && used < static_cast<unsigned>(all) ? static_cast<int>(used) : all};
 }

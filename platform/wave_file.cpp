@@ -5,6 +5,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/byte_order.h"
+
 namespace tornello {
 namespace {
 
@@ -16,12 +18,11 @@ constexpr std::uint16_t kPcmFormatTag = 1;
 [[noreturn]] void Fail(const std::string& what) { throw std::runtime_error("WAVE file: " + what); }
 
 std::uint16_t Read16(std::span<const std::byte> bytes, std::size_t at) {
-  return static_cast<std::uint16_t>(std::to_integer<unsigned>(bytes[at]) |
-                                    std::to_integer<unsigned>(bytes[at + 1]) << 8);
+  return static_cast<std::uint16_t>(ReadLittleEndian(bytes, at, 2));
 }
 
 std::uint32_t Read32(std::span<const std::byte> bytes, std::size_t at) {
-  return Read16(bytes, at) | static_cast<std::uint32_t>(Read16(bytes, at + 2)) << 16;
+  return static_cast<std::uint32_t>(ReadLittleEndian(bytes, at, 4));
 }
 
 std::string Tag(std::span<const std::byte> bytes, std::size_t at) {

@@ -2,12 +2,12 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <mutex>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "platform/ascii_case.h"
 #include "platform/cd/cdio_messages.h"
 #include "platform/cd/cdio_toc.h"
 #include "platform/cd/image_drive.h"
@@ -42,10 +42,7 @@ class CdioImageDrive final : public Drive {
     std::error_code error;
     if (!std::filesystem::exists(image, error)) throw Fault("No such file or directory");
     if (std::filesystem::is_directory(image, error)) throw Fault("is a folder, not a disc image");
-    std::string extension = image.extension().string();
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    const bool nero = extension == ".nrg";
+    const bool nero = AsciiToLower(image.extension().string()) == ".nrg";
     if (nero) {
       if (const auto fault = NeroImageFault(image)) throw Fault(*fault);
     }

@@ -1,8 +1,9 @@
 #include "platform/cd/cue_file_lines.h"
 
 #include <algorithm>
-#include <cctype>
 #include <utility>
+
+#include "platform/ascii_case.h"
 
 namespace tornello {
 
@@ -10,19 +11,12 @@ namespace {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
-std::string Upper(std::string_view word) {
-  std::string text(word);
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-  return text;
-}
-
 CueFileType TypeOf(std::string_view word) {
   static const std::pair<const char*, CueFileType> kTypes[] = {
       {"BINARY", CueFileType::Binary}, {"MOTOROLA", CueFileType::Motorola},
       {"WAVE", CueFileType::Wave},     {"AIFF", CueFileType::Aiff},
       {"MP3", CueFileType::Mp3},       {"FLAC", CueFileType::Flac}};
-  const std::string upper = Upper(word);
+  const std::string upper = AsciiToUpper(word);
   for (const auto& [name, type] : kTypes) {
     if (upper == name) return type;
   }
@@ -70,7 +64,7 @@ std::optional<std::string> CueLineFault(std::string_view cueText) {
     std::string_view line = cueText.substr(0, newline);
     cueText.remove_prefix(newline == std::string_view::npos ? cueText.size() : newline + 1);
     ++number;
-    const std::string command = Upper(NextWord(line));
+    const std::string command = AsciiToUpper(NextWord(line));
     if (command.empty()) continue;
     const std::string where = "line " + std::to_string(number) + ": ";
     if (!IsCommand(command)) {
@@ -96,7 +90,7 @@ std::vector<CueFileLine> ScanCueFileLines(std::string_view cueText) {
     const std::size_t newline = cueText.find('\n');
     std::string_view line = cueText.substr(0, newline);
     cueText.remove_prefix(newline == std::string_view::npos ? cueText.size() : newline + 1);
-    if (Upper(NextWord(line)) != "FILE") continue;
+    if (AsciiToUpper(NextWord(line)) != "FILE") continue;
     CueFileLine file;
     file.name = std::string(NextWord(line));
     file.typeWord = std::string(NextWord(line));

@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -12,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ascii_case.h"
 #include "platform/cd/audio_file.h"
 #include "platform/cd/cue_file_lines.h"
 #include "platform/cd/disc_layout.h"
@@ -78,16 +78,11 @@ std::filesystem::path Resolve(const std::filesystem::path& folder, const std::st
   const std::filesystem::path path = folder / name;
   std::error_code error;
   if (std::filesystem::exists(path, error)) return path;
-  const auto lower = [](std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-  };
   const std::filesystem::path parent = path.parent_path();
-  const std::string wanted = lower(path.filename().string());
+  const std::string wanted = AsciiToLower(path.filename().string());
   std::filesystem::path found;
   for (const auto& entry : std::filesystem::directory_iterator(parent, error)) {
-    if (lower(entry.path().filename().string()) != wanted) continue;
+    if (AsciiToLower(entry.path().filename().string()) != wanted) continue;
     if (!found.empty()) return path;  // more than one: none is meant
     found = entry.path();
   }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <fstream>
 
+#include "platform/byte_order.h"
+
 namespace tornello {
 
 namespace {
@@ -11,15 +13,8 @@ namespace {
 constexpr std::uint64_t kMaxFooter = 4096;
 constexpr std::uint32_t kMaxTracks = 99;
 
-std::uint64_t BigEndian(std::string_view bytes, std::size_t at, int count) {
-  std::uint64_t value = 0;
-  for (int i = 0; i < count; ++i)
-    value = (value << 8) | static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(i)]);
-  return value;
-}
-
 std::uint32_t Id(const char (&name)[5]) {
-  return static_cast<std::uint32_t>(BigEndian(std::string_view(name, 4), 0, 4));
+  return static_cast<std::uint32_t>(ReadBigEndian(std::string_view(name, 4), 0, 4));
 }
 
 bool IsBlockSize(std::uint32_t mode, std::uint32_t& size) {
@@ -46,8 +41,8 @@ std::optional<std::string> CheckChunks(std::string_view footer) {
   bool mapped = false;
   std::size_t pos = 0;
   while (pos + 8 <= footer.size()) {
-    const auto id = static_cast<std::uint32_t>(BigEndian(footer, pos, 4));
-    const std::uint64_t length = BigEndian(footer, pos + 4, 4);
+    const auto id = static_cast<std::uint32_t>(ReadBigEndian(footer, pos, 4));
+    const std::uint64_t length = ReadBigEndian(footer, pos + 4, 4);
     if (id == Id("END!")) {
       if (tracks == 0) return "its footer lists no track";
       return std::nullopt;
@@ -63,7 +58,7 @@ std::optional<std::string> CheckChunks(std::string_view footer) {
       const std::uint64_t entries = length / 8;
       if (id == Id("CUEX")) {
         // Pairs of entries after the lead-in pair: one pair a track.
-        if (entries % 2 != 0 || static_cast<std::int32_t>(BigEndian(data, 4, 4)) != -150)
+        if (entries % 2 != 0 || static_cast<std::int32_t>(ReadBigEndian(data, 4, 4)) != -150)
           return "its cue chunk is damaged";
         for (std::size_t e = 2; e < entries; e += 2) {
           if ((static_cast<unsigned char>(data[e * 8 + 2]) >> 4) > 1 ||
@@ -85,13 +80,13 @@ std::optional<std::string> CheckChunks(std::string_view footer) {
       for (std::uint64_t e = 0; e < tracks; ++e) {
         const std::size_t at = static_cast<std::size_t>(e * entry);
         std::uint32_t block = 0;
-        if (!IsBlockSize(static_cast<std::uint32_t>(BigEndian(data, at + (wide ? 16 : 8), 4)),
+        if (!IsBlockSize(static_cast<std::uint32_t>(ReadBigEndian(data, at + (wide ? 16 : 8), 4)),
                          block))
           return "a track has an unknown mode";
         if (wide) continue;
-        const std::uint64_t bytes = BigEndian(data, at + 4, 4);
-        const std::uint64_t start = BigEndian(data, at, 4);
-        const std::uint64_t lsn = BigEndian(data, at + 12, 4);
+        const std::uint64_t bytes = ReadBigEndian(data, at + 4, 4);
+        const std::uint64_t start = ReadBigEndian(data, at, 4);
+        const std::uint64_t lsn = ReadBigEndian(data, at + 12, 4);
         if (bytes % block != 0 || ((lsn * block) & 0xffffffffu) != start)
           return "a track's extent is damaged";
       }
@@ -117,10 +112,10 @@ std::optional<std::string> CheckChunks(std::string_view footer) {
 std::optional<std::string> NeroFooterFault(std::string_view tail, std::uint64_t fileSize) {
   if (tail.size() < 12 || fileSize < tail.size()) return "too short to be an NRG image";
   std::uint64_t footerStart;
-  if (BigEndian(tail, tail.size() - 12, 4) == Id("NER5")) {
-    footerStart = BigEndian(tail, tail.size() - 8, 8);
-  } else if (BigEndian(tail, tail.size() - 8, 4) == Id("NERO")) {
-    footerStart = BigEndian(tail, tail.size() - 4, 4);
+  if (ReadBigEndian(tail, tail.size() - 12, 4) == Id("NER5")) {
+    footerStart = ReadBigEndian(tail, tail.size() - 8, 8);
+  } else if (ReadBigEndian(tail, tail.size() - 8, 4) == Id("NERO")) {
+    footerStart = ReadBigEndian(tail, tail.size() - 4, 4);
   } else {
     return "not an NRG image";
   }

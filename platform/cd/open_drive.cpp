@@ -2,11 +2,10 @@
 
 #include <sys/stat.h>
 
-#include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <stdexcept>
 
+#include "platform/ascii_case.h"
 #include "platform/cd/device_drive.h"
 #include "platform/cd/image_drive.h"
 
@@ -15,10 +14,7 @@ namespace tornello {
 namespace {
 
 std::string LowerExtension(const std::filesystem::path& path) {
-  std::string extension = path.extension().string();
-  std::transform(extension.begin(), extension.end(), extension.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return extension;
+  return AsciiToLower(path.extension().string());
 }
 
 bool IsDevice(const std::string& disc) {

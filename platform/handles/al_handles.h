@@ -19,37 +19,11 @@ inline void DestroyAlcContext(ALCcontext* context) {
 using AlcDevice = Handle<ALCdevice, CloseAlcDevice>;
 using AlcContext = Handle<ALCcontext, DestroyAlcContext>;
 
-// An OpenAL name (buffer or source), deleted with its owner. The context that made it must be
-// current when the name is released.
-template <void (*Delete)(ALsizei, const ALuint*)>
-class AlName {
- public:
-  AlName() = default;
-  explicit AlName(ALuint name) : name_(name) {}
-  AlName(AlName&& other) noexcept : name_(std::exchange(other.name_, 0)) {}
-  AlName& operator=(AlName&& other) noexcept {
-    if (this != &other) {
-      Reset();
-      name_ = std::exchange(other.name_, 0);
-    }
-    return *this;
-  }
-  ~AlName() { Reset(); }
-
-  ALuint Get() const { return name_; }
-  explicit operator bool() const { return name_ != 0; }
-  void Reset() {
-    if (name_ != 0) Delete(1, &name_);
-    name_ = 0;
-  }
-
- private:
-  ALuint name_ = 0;
-};
-
-inline void DeleteAlBuffers(ALsizei n, const ALuint* names) { alDeleteBuffers(n, names); }
-inline void DeleteAlSources(ALsizei n, const ALuint* names) { alDeleteSources(n, names); }
-using AlBuffer = AlName<DeleteAlBuffers>;
-using AlSource = AlName<DeleteAlSources>;
+// OpenAL names of buffers and sources, deleted with their owner (0 is none). The context that
+// made a name must be current when it is released.
+inline void DeleteAlBuffer(ALuint name) { alDeleteBuffers(1, &name); }
+inline void DeleteAlSource(ALuint name) { alDeleteSources(1, &name); }
+using AlBuffer = ValueHandle<ALuint, 0, DeleteAlBuffer>;
+using AlSource = ValueHandle<ALuint, 0, DeleteAlSource>;
 
 }  // namespace tornello

@@ -17,56 +17,17 @@ using SdlRwops = Handle<SDL_RWops, SDL_RWclose>;
 using TtfFont = Handle<TTF_Font, TTF_CloseFont>;
 
 // SDL subsystems started with SDL_InitSubSystem, quit again by their owner.
-class SdlSubsystem {
+class SdlSubsystem : public ValueHandle<Uint32, 0, SDL_QuitSubSystem> {
  public:
   SdlSubsystem() = default;
   // Check Started(): SDL may refuse (SDL_GetError says why).
-  explicit SdlSubsystem(Uint32 flags) : flags_(SDL_InitSubSystem(flags) == 0 ? flags : 0) {}
-  SdlSubsystem(SdlSubsystem&& other) noexcept : flags_(std::exchange(other.flags_, 0)) {}
-  SdlSubsystem& operator=(SdlSubsystem&& other) noexcept {
-    if (this != &other) {
-      Reset();
-      flags_ = std::exchange(other.flags_, 0);
-    }
-    return *this;
-  }
-  ~SdlSubsystem() { Reset(); }
+  explicit SdlSubsystem(Uint32 flags) : ValueHandle(SDL_InitSubSystem(flags) == 0 ? flags : 0) {}
 
-  bool Started() const { return flags_ != 0; }
-  void Reset() {
-    if (flags_ != 0) SDL_QuitSubSystem(flags_);
-    flags_ = 0;
-  }
-
- private:
-  Uint32 flags_ = 0;
+  bool Started() const { return static_cast<bool>(*this); }
 };
 
 // An audio device opened with SDL_OpenAudioDevice (0 is none); closing it waits until its
 // callback has returned.
-class SdlAudioDevice {
- public:
-  SdlAudioDevice() = default;
-  explicit SdlAudioDevice(SDL_AudioDeviceID id) : id_(id) {}
-  SdlAudioDevice(SdlAudioDevice&& other) noexcept : id_(std::exchange(other.id_, 0)) {}
-  SdlAudioDevice& operator=(SdlAudioDevice&& other) noexcept {
-    if (this != &other) {
-      Reset();
-      id_ = std::exchange(other.id_, 0);
-    }
-    return *this;
-  }
-  ~SdlAudioDevice() { Reset(); }
-
-  SDL_AudioDeviceID Get() const { return id_; }
-  explicit operator bool() const { return id_ != 0; }
-  void Reset() {
-    if (id_ != 0) SDL_CloseAudioDevice(id_);
-    id_ = 0;
-  }
-
- private:
-  SDL_AudioDeviceID id_ = 0;
-};
+using SdlAudioDevice = ValueHandle<SDL_AudioDeviceID, 0, SDL_CloseAudioDevice>;
 
 }  // namespace tornello

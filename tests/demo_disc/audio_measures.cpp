@@ -89,8 +89,8 @@ std::array<double, 12> PitchClassShares(std::span<const std::int16_t> samples) {
     const double hz = k * kRate / kFftSize;
     if (hz < 60.0 || hz > 2000.0) continue;
     const double note = 69.0 + 12.0 * std::log2(hz / 440.0);
-    const int pitch_class = static_cast<int>(std::lround(note)) % 12;
-    energy[pitch_class] += spectrum[k] * spectrum[k];
+    const int pitchClass = static_cast<int>(std::lround(note)) % 12;
+    energy[pitchClass] += spectrum[k] * spectrum[k];
     total += spectrum[k] * spectrum[k];
   }
   if (total > 0.0) {

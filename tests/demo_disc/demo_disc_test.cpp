@@ -60,9 +60,9 @@ std::vector<std::pair<std::string, std::string>> TrackTexts(const std::string& c
     return open < close ? text.substr(open + 1, close - open - 1) : std::string();
   };
   while (std::getline(lines, line)) {
-    const auto word_start = line.find_first_not_of(' ');
-    if (word_start == std::string::npos) continue;
-    const std::string word = line.substr(word_start, line.find(' ', word_start) - word_start);
+    const auto wordStart = line.find_first_not_of(' ');
+    if (wordStart == std::string::npos) continue;
+    const std::string word = line.substr(wordStart, line.find(' ', wordStart) - wordStart);
     if (word == "TRACK") texts.emplace_back();
     if (texts.empty()) continue;
     if (word == "TITLE") texts.back().first = quoted(line);
@@ -81,21 +81,21 @@ struct DiscTrack {
 class DemoDisc : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    cue_text_ = new std::string(ReadBytes(kDemoDir / "demo.cue"));
+    cueText_ = new std::string(ReadBytes(kDemoDir / "demo.cue"));
     bin_ = new std::string(ReadBytes(kDemoDir / "demo.bin"));
     samples_ = new std::vector<std::int16_t>(LittleEndianSamples(*bin_));
   }
   static void TearDownTestSuite() {
-    delete cue_text_;
+    delete cueText_;
     delete bin_;
     delete samples_;
   }
 
   void SetUp() override {
-    sheet_.reset(cue_parse_string(cue_text_->c_str()));
+    sheet_.reset(cue_parse_string(cueText_->c_str()));
     ASSERT_NE(sheet_, nullptr) << "libcue cannot parse " << kDemoDir / "demo.cue";
-    const long bin_sectors = static_cast<long>(bin_->size()) / kSectorBytes;
-    const auto texts = TrackTexts(*cue_text_);
+    const long binSectors = static_cast<long>(bin_->size()) / kSectorBytes;
+    const auto texts = TrackTexts(*cueText_);
     ASSERT_EQ(texts.size(), static_cast<std::size_t>(cd_get_ntrack(sheet_.get())));
     for (int t = 1; t <= cd_get_ntrack(sheet_.get()); ++t) {
       const Track* track = cd_get_track(sheet_.get(), t);
@@ -106,9 +106,9 @@ class DemoDisc : public ::testing::Test {
                          {}});
     }
     // The last track runs to the end of its file, which the cue sheet cannot say.
-    if (!tracks_.empty()) tracks_.back().sectors = bin_sectors - tracks_.back().start;
+    if (!tracks_.empty()) tracks_.back().sectors = binSectors - tracks_.back().start;
     for (DiscTrack& track : tracks_) {
-      if (track.start < 0 || track.sectors <= 0 || track.start + track.sectors > bin_sectors) {
+      if (track.start < 0 || track.sectors <= 0 || track.start + track.sectors > binSectors) {
         continue;
       }
       track.samples = std::span<const std::int16_t>(*samples_).subspan(
@@ -116,20 +116,20 @@ class DemoDisc : public ::testing::Test {
     }
   }
 
-  static std::string* cue_text_;
+  static std::string* cueText_;
   static std::string* bin_;
   static std::vector<std::int16_t>* samples_;
   CueSheet sheet_;
   std::vector<DiscTrack> tracks_;
 };
 
-std::string* DemoDisc::cue_text_ = nullptr;
+std::string* DemoDisc::cueText_ = nullptr;
 std::string* DemoDisc::bin_ = nullptr;
 std::vector<std::int16_t>* DemoDisc::samples_ = nullptr;
 
 TEST_F(DemoDisc, CueSheetHasNamedAudioTracksInOneBinaryFile) {
   ASSERT_GE(tracks_.size(), 4u);
-  EXPECT_NE(cue_text_->find("FILE \"demo.bin\" BINARY\n"), std::string::npos);
+  EXPECT_NE(cueText_->find("FILE \"demo.bin\" BINARY\n"), std::string::npos);
   std::set<std::string> titles;
   for (int t = 1; t <= cd_get_ntrack(sheet_.get()); ++t) {
     SCOPED_TRACE("track " + std::to_string(t));
@@ -142,7 +142,7 @@ TEST_F(DemoDisc, CueSheetHasNamedAudioTracksInOneBinaryFile) {
     titles.insert(tracks_[t - 1].title);
   }
   EXPECT_EQ(titles.size(), tracks_.size()) << "every track has its own title";
-  EXPECT_NE(cue_text_->find("\nTITLE \""), std::string::npos) << "the disc has a title";
+  EXPECT_NE(cueText_->find("\nTITLE \""), std::string::npos) << "the disc has a title";
 }
 
 TEST_F(DemoDisc, TracksFollowEachOtherFromTheStartOfTheFile) {
@@ -255,7 +255,7 @@ TEST(DemoDiscTool, RefusesBadArgumentsWithAnExitCode) {
   std::ofstream(scratch / "plain_file") << "not a folder";
   const struct {
     std::string arguments;
-    int exit_code;
+    int exitCode;
   } cases[] = {
       {"", 2},
       {"one two", 2},
@@ -263,7 +263,7 @@ TEST(DemoDiscTool, RefusesBadArgumentsWithAnExitCode) {
       {(scratch / "plain_file" / "below").string(), 1},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(RunTool(c.arguments), c.exit_code) << "make_demo_disc " << c.arguments;
+    EXPECT_EQ(RunTool(c.arguments), c.exitCode) << "make_demo_disc " << c.arguments;
   }
   fs::remove_all(scratch);
 }

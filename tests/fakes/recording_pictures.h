@@ -9,8 +9,8 @@
 #include <string>
 
 #include "media/pictures.h"
+#include "platform/ascii_case.h"
 #include "tests/fakes/call_log.h"
-#include "tests/fakes/lower_case.h"
 
 namespace tornello::test {
 
@@ -39,12 +39,12 @@ class RecordingPictureList final : public PictureList {
     for (const char* name :
          {"NumberL", "NumberS", "Base", "Arm", "LP2", "LP3", "CloseBox", "LED Disk", "LED Total",
           "LED Remain", "LED NBar", "LED Jumping", "DownButton", "LPLabel0", "LPLabel1"}) {
-      pictures_.emplace(LowerCase(name), std::make_unique<RecordingPicture>(*this, name));
+      pictures_.emplace(AsciiToLower(name), std::make_unique<RecordingPicture>(*this, name));
     }
   }
 
   Picture& FindPicture(std::string_view name) override {
-    const auto found = pictures_.find(LowerCase(name));
+    const auto found = pictures_.find(AsciiToLower(name));
     if (found == pictures_.end()) {
       throw std::runtime_error("no picture named \"" + std::string(name) + "\"");
     }

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "media/sounds.h"
+#include "platform/ascii_case.h"
 #include "tests/fakes/call_log.h"
-#include "tests/fakes/lower_case.h"
 
 namespace tornello::test {
 
@@ -17,12 +17,12 @@ class RecordingSoundList final : public SoundList {
  public:
   explicit RecordingSoundList(CallLog& log) {
     for (const char* name : {"ArmDown", "Trace", "Click"}) {
-      sounds_.emplace(LowerCase(name), std::make_unique<RecordingSound>(log, name));
+      sounds_.emplace(AsciiToLower(name), std::make_unique<RecordingSound>(log, name));
     }
   }
 
   Sound& FindSound(std::string_view name) override {
-    const auto found = sounds_.find(LowerCase(name));
+    const auto found = sounds_.find(AsciiToLower(name));
     if (found == sounds_.end()) {
       throw std::runtime_error("no sound named \"" + std::string(name) + "\"");
     }

@@ -15,6 +15,7 @@
 #include "tools/artwork/review.h"
 
 int main(int argc, char** argv) {
+  using namespace tornello;
   using namespace tornello::artwork;
   std::string output, review;
   for (int i = 1; i < argc; ++i) {
@@ -41,9 +42,12 @@ int main(int argc, char** argv) {
     settings.leading = {kDigitBackground, kDigitUnlit};
     // Keys, the digit strips' two display-bound colours, and the four colours the display
     // holds at replaced entries (a picture colour equal to one would convert to that entry).
-    settings.notForFreePixels = {kAqua,           kFuchsia,        kDigitBackground,
-                                 kDigitUnlit,     {192, 220, 192}, {166, 202, 240},
-                                 {255, 251, 240}, {160, 160, 164}};
+    settings.notForFreePixels = {kAqua, kFuchsia, kDigitBackground, kDigitUnlit};
+    for (int i = 0; i < 256; ++i) {
+      if (IsReservedIndex(i) && !IsStandardIndex(i)) {
+        settings.notForFreePixels.push_back(DisplayColor(i));
+      }
+    }
     settings.clearances = {{kDigitBackground, 900}, {kDigitUnlit, 300}};
     const PalettePlan plan = PlanPalette(arts, settings);
     CheckOnDisplay(plan);

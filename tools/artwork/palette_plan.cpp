@@ -224,20 +224,10 @@ bool Listed(const std::vector<Color>& list, Color c) {
 
 }  // namespace
 
-bool IsFixedIndex(int index) { return index < 8 || index >= 248; }
-
-Color FixedColor(int index) {
-  static constexpr Color kFixed[16] = {
-      {0, 0, 0},     {128, 0, 0},     {0, 128, 0},     {128, 128, 0},  {0, 0, 128}, {128, 0, 128},
-      {0, 128, 128}, {192, 192, 192}, {128, 128, 128}, {255, 0, 0},    {0, 255, 0}, {255, 255, 0},
-      {0, 0, 255},   {255, 0, 255},   {0, 255, 255},   {255, 255, 255}};
-  return kFixed[index < 8 ? index : index - 240];
-}
-
 PalettePlan PlanPalette(const std::vector<Art>& arts, const PlanSettings& settings) {
   std::vector<Color> fixed;
   for (int i = 0; i < 256; ++i) {
-    if (IsFixedIndex(i)) fixed.push_back(FixedColor(i));
+    if (IsStandardIndex(i)) fixed.push_back(DisplayColor(i));
   }
   auto isFixed = [&](Color c) { return Listed(fixed, c); };
 
@@ -320,10 +310,10 @@ PalettePlan PlanPalette(const std::vector<Art>& arts, const PlanSettings& settin
 
     // Place the colours in arrival order.
     PalettePlan plan;
-    for (int i = 0; i < 256; ++i) plan.table[i] = IsFixedIndex(i) ? FixedColor(i) : Color{};
+    for (int i = 0; i < 256; ++i) plan.table[i] = IsStandardIndex(i) ? DisplayColor(i) : Color{};
     std::map<std::uint32_t, int> indexOf;
     for (int i = 0; i < 256; ++i) {
-      if (IsFixedIndex(i) && !indexOf.count(Key(plan.table[i]))) indexOf[Key(plan.table[i])] = i;
+      if (IsStandardIndex(i) && !indexOf.count(Key(plan.table[i]))) indexOf[Key(plan.table[i])] = i;
     }
     int next = 8;
     for (std::size_t a = 0; a < arts.size(); ++a) {

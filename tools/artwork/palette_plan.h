@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/color_table.h"
 #include "tools/artwork/art.h"
 
 namespace tornello::artwork {
@@ -25,9 +26,13 @@ struct PalettePlan {
   std::vector<IndexedPicture> pictures;  // in the order given
 };
 
-// The sixteen colours every table holds at fixed indices 0..7 and 248..255.
-bool IsFixedIndex(int index);
-Color FixedColor(int index);
+// The artwork's colours as the program's, and back.
+constexpr RgbQuad ToQuad(Color c) { return Rgb(c.r, c.g, c.b); }
+constexpr Color ToColor(RgbQuad q) { return {q.red, q.green, q.blue}; }
+
+// The colour a display holds at a reserved index; at the sixteen standard indices
+// (IsStandardIndex) every table holds it too.
+inline Color DisplayColor(int index) { return ToColor(ReservedColor(index)); }
 
 struct PlanSettings {
   // Colours the pictures must bring besides the fixed ones.

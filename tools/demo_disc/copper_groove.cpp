@@ -25,7 +25,7 @@ double StepTime(int bar, double step) {
   return bar * kBar + step * kStep + swing;
 }
 
-void PlayDrums(StereoMix& mix, int bar, bool break_bar, Rng& rng) {
+void PlayDrums(StereoMix& mix, int bar, bool breakBar, Rng& rng) {
   for (int s = 0; s < 16; ++s) {
     const double t = StepTime(bar, s);
     const double jitter = 0.003 * rng.Bipolar();
@@ -38,7 +38,7 @@ void PlayDrums(StereoMix& mix, int bar, bool break_bar, Rng& rng) {
                             : 0.3,
                0.3, rng);
     }
-    if (break_bar) continue;
+    if (breakBar) continue;
     if (s == 0 || s == 6 || s == 8 || s == 11) {
       PlayDrum(mix, Drum::kKick, t, s == 0 ? 1.0 : 0.8, 0.0, rng);
     }

@@ -44,7 +44,7 @@ std::string CueSheetText(const DiscInfo& disc, const std::vector<DemoTrack>& tra
   std::string cue = "REM COMMENT \"Synthesised by make_demo_disc\"\n";
   cue += "PERFORMER " + Quoted(disc.performer) + "\n";
   cue += "TITLE " + Quoted(disc.title) + "\n";
-  cue += "FILE " + Quoted(disc.bin_name) + " BINARY\n";
+  cue += "FILE " + Quoted(disc.binName) + " BINARY\n";
   std::size_t sector = 0;
   for (std::size_t t = 0; t < tracks.size(); ++t) {
     char header[64];
@@ -75,11 +75,11 @@ std::string BinBytes(const std::vector<DemoTrack>& tracks) {
   return bytes;
 }
 
-void WriteDiscImage(const std::filesystem::path& dir, const std::string& cue_name,
+void WriteDiscImage(const std::filesystem::path& dir, const std::string& cueName,
                     const DiscInfo& disc, const std::vector<DemoTrack>& tracks) {
   std::filesystem::create_directories(dir);
-  WriteFile(dir / disc.bin_name, BinBytes(tracks));
-  WriteFile(dir / cue_name, CueSheetText(disc, tracks));
+  WriteFile(dir / disc.binName, BinBytes(tracks));
+  WriteFile(dir / cueName, CueSheetText(disc, tracks));
 }
 
 }  // namespace tornello::demo

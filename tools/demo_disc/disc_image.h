@@ -17,7 +17,7 @@ inline constexpr std::size_t kFramesPerSector = kSectorBytes / 4;  // stereo 16-
 struct DiscInfo {
   std::string title;
   std::string performer;
-  std::string bin_name;  // the BIN file's name, as the cue sheet gives it
+  std::string binName;  // the BIN file's name, as the cue sheet gives it
 };
 
 // Sectors a track occupies: its samples rounded up to whole sectors, so every track after it
@@ -31,9 +31,9 @@ std::string CueSheetText(const DiscInfo& disc, const std::vector<DemoTrack>& tra
 // The BIN's bytes: every track in order, each padded with silence to whole sectors.
 std::string BinBytes(const std::vector<DemoTrack>& tracks);
 
-// Writes DIR/<bin_name> and DIR/<cue_name>, each through a temporary file renamed into place, so
+// Writes DIR/<binName> and DIR/<cueName>, each through a temporary file renamed into place, so
 // an interrupted run never leaves a partial image that looks finished.
-void WriteDiscImage(const std::filesystem::path& dir, const std::string& cue_name,
+void WriteDiscImage(const std::filesystem::path& dir, const std::string& cueName,
                     const DiscInfo& disc, const std::vector<DemoTrack>& tracks);
 
 }  // namespace tornello::demo

@@ -49,7 +49,7 @@ inline float TableSin(double cycles) {
 // Sawtooth in [-1, 1] with its jump smoothed (polyBLEP), so high notes do not alias.
 class BlepSaw {
  public:
-  explicit BlepSaw(double start_phase = 0.0) : phase_(start_phase) {}
+  explicit BlepSaw(double startPhase = 0.0) : phase_(startPhase) {}
   float Next(double hz) {
     const double dt = hz * kSamplePeriod;
     double value = 2.0 * phase_ - 1.0;
@@ -75,10 +75,10 @@ class Svf {
   struct Out {
     float low, band, high;
   };
-  Svf(double cutoff_hz, double q) { Set(cutoff_hz, q); }
-  void Set(double cutoff_hz, double q) {
-    const double nyquist_guard = 0.45 * kSampleRate;
-    const double g = std::tan(std::numbers::pi * std::fmin(cutoff_hz, nyquist_guard) / kSampleRate);
+  Svf(double cutoffHz, double q) { Set(cutoffHz, q); }
+  void Set(double cutoffHz, double q) {
+    const double nyquistGuard = 0.45 * kSampleRate;
+    const double g = std::tan(std::numbers::pi * std::fmin(cutoffHz, nyquistGuard) / kSampleRate);
     k_ = static_cast<float>(1.0 / q);
     a1_ = static_cast<float>(1.0 / (1.0 + g * (g + k_)));
     a2_ = static_cast<float>(g) * a1_;

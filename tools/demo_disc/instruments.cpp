@@ -60,7 +60,7 @@ void PlayElectricPiano(StereoMix& mix, const Note& note) {
   const std::size_t count = Frame(note.length + 1.0);
   PanGains pan = Pan(note.pan);
   const auto send = static_cast<float>(note.send);
-  Decay ring(t60 / 6.9), index_fall(0.3), strike_fall(0.08), tine_fall(0.012);
+  Decay ring(t60 / 6.9), indexFall(0.3), strikeFall(0.08), tineFall(0.012);
   Release release(note.length, 0.07);
   for (std::size_t i = 0; i < count; ++i) {
     const double t = i * kSamplePeriod;
@@ -69,11 +69,11 @@ void PlayElectricPiano(StereoMix& mix, const Note& note) {
     // Tremolo follows the disc's clock, not the note's, so chords sway together.
     if (i % 64 == 0) pan = Pan(note.pan + 0.35 * std::sin(kTwoPi * 2.8 * (note.start + t)));
     const double cycles = hz * t;
-    const double index = note.velocity * (1.5 * index_fall.Next() + 0.25) + 0.15;
+    const double index = note.velocity * (1.5 * indexFall.Next() + 0.25) + 0.15;
     const double body = TableSin(cycles + index / kTwoPi * TableSin(cycles));
-    const double strike = 0.35 * note.velocity * strike_fall.Next() * TableSin(3.0 * cycles);
+    const double strike = 0.35 * note.velocity * strikeFall.Next() * TableSin(3.0 * cycles);
     const double tine =
-        ping ? 0.12 * note.velocity * tine_fall.Next() * TableSin(14.0 * cycles) : 0.0;
+        ping ? 0.12 * note.velocity * tineFall.Next() * TableSin(14.0 * cycles) : 0.0;
     Put(mix, first + i, static_cast<float>(level * env * (body + strike + tine)), pan, send);
   }
 }
@@ -116,20 +116,20 @@ void PlayPluckedString(StereoMix& mix, const Note& note, double brightness, Rng&
   const auto send = static_cast<float>(note.send);
   const double level = 0.45 * note.velocity;
   std::size_t pos = 0;
-  double previous = 0.0, ap_in = 0.0, ap_out = 0.0, body = 0.0;
+  double previous = 0.0, apIn = 0.0, apOut = 0.0, body = 0.0;
   // The body takes the edge off the pick noise.
-  const double body_cut = 1.0 - std::exp(-kTwoPi * (2500.0 + 5000.0 * brightness) / kSampleRate);
+  const double bodyCut = 1.0 - std::exp(-kTwoPi * (2500.0 + 5000.0 * brightness) / kSampleRate);
   for (std::size_t i = 0; i < count; ++i) {
     const double t = i * kSamplePeriod;
     const double out = loop[pos];
     const double averaged = (1.0 - damping) * out + damping * previous;
     previous = out;
-    ap_out = allpass * averaged + ap_in - allpass * ap_out;
-    ap_in = averaged;
-    loop[pos] = static_cast<float>(ap_out * (t < note.length ? ring : muted));
+    apOut = allpass * averaged + apIn - allpass * apOut;
+    apIn = averaged;
+    loop[pos] = static_cast<float>(apOut * (t < note.length ? ring : muted));
     pos = pos + 1 == length ? 0 : pos + 1;
     const double attack = std::min(1.0, t / 0.001);
-    body += body_cut * (out - body);
+    body += bodyCut * (out - body);
     Put(mix, first + i, static_cast<float>(level * attack * body), pan, send);
   }
 }
@@ -194,10 +194,10 @@ void PlayChoirVoice(StereoMix& mix, const Note& note, double vowel, Rng& rng) {
   BlepSaw saws[3] = {BlepSaw(rng.Unit()), BlepSaw(rng.Unit()), BlepSaw(rng.Unit())};
   // Slightly apart, so it sounds like a section rather than one singer.
   const double detune[3] = {std::exp2(-0.09 / 12.0), 1.0, std::exp2(0.08 / 12.0)};
-  const double base_hz = NoteHz(note.pitch);
+  const double baseHz = NoteHz(note.pitch);
   constexpr double kSemitone = 0.0578;  // relative change of frequency for small bends
-  const double vibrato_hz = 4.8 + 0.8 * rng.Unit();
-  const double vibrato_phase = rng.Unit();
+  const double vibratoHz = 4.8 + 0.8 * rng.Unit();
+  const double vibratoPhase = rng.Unit();
   Release release(note.length, 0.25);
 
   const std::size_t first = Frame(note.start);
@@ -208,8 +208,8 @@ void PlayChoirVoice(StereoMix& mix, const Note& note, double vowel, Rng& rng) {
     const double t = i * kSamplePeriod;
     const double env = Swell(t, 0.45) * release.Next(t);
     if (t > note.length && env < kSilent) break;
-    const double vibrato = 0.12 * std::min(1.0, t / 0.8) * TableSin(vibrato_hz * t + vibrato_phase);
-    const double hz = base_hz * (1.0 + vibrato * kSemitone);
+    const double vibrato = 0.12 * std::min(1.0, t / 0.8) * TableSin(vibratoHz * t + vibratoPhase);
+    const double hz = baseHz * (1.0 + vibrato * kSemitone);
     double source = 0.0;
     for (int s = 0; s < 3; ++s) source += saws[s].Next(hz * detune[s]);
     source = source / 3.0 + 0.08 * rng.Bipolar();  // a little breath
@@ -240,32 +240,32 @@ void PlayWarmPad(StereoMix& mix, const Note& note) {
   }
 }
 
-void PlayDrum(StereoMix& mix, Drum drum, double start, double velocity, double pan_position,
+void PlayDrum(StereoMix& mix, Drum drum, double start, double velocity, double panPosition,
               Rng& rng) {
   const std::size_t first = Frame(start);
-  const PanGains pan = Pan(pan_position);
+  const PanGains pan = Pan(panPosition);
   switch (drum) {
     case Drum::kKick: {
       double phase = 0.0;
-      Decay drop(0.03), body_fall(0.26), click_fall(0.0015);
+      Decay drop(0.03), bodyFall(0.26), clickFall(0.0015);
       for (std::size_t i = 0; i < Frame(0.5); ++i) {
         phase += (46.0 + 110.0 * drop.Next()) / kSampleRate;
-        const double body = TableSin(phase) * body_fall.Next();
-        const double click = 0.25 * rng.Bipolar() * click_fall.Next();
+        const double body = TableSin(phase) * bodyFall.Next();
+        const double click = 0.25 * rng.Bipolar() * clickFall.Next();
         Put(mix, first + i, static_cast<float>(0.9 * velocity * (body + click)), pan, 0.02f);
       }
       break;
     }
     case Drum::kSnare: {
       Svf rattle(2000.0, 0.8), sizzle(6000.0, 0.7);
-      Decay head(0.05), overtone(0.03), wires_fall(0.11);
+      Decay head(0.05), overtone(0.03), wiresFall(0.11);
       for (std::size_t i = 0; i < Frame(0.4); ++i) {
         const double t = i * kSamplePeriod;
         const double tone =
             TableSin(185.0 * t) * head.Next() + 0.5 * TableSin(330.0 * t) * overtone.Next();
         const auto noise = static_cast<float>(rng.Bipolar());
         const double wires =
-            (0.8 * rattle.Next(noise).band + 0.2 * sizzle.Next(noise).high) * wires_fall.Next();
+            (0.8 * rattle.Next(noise).band + 0.2 * sizzle.Next(noise).high) * wiresFall.Next();
         const double attack = std::min(1.0, t / 0.0008);
         Put(mix, first + i, static_cast<float>(0.5 * velocity * attack * (0.6 * tone + wires)), pan,
             0.25f);

@@ -63,8 +63,8 @@ DemoTrack LanternWaltz() {
   for (const Step& step : ParseLine(kTune)) {
     if (!step.rest) {
       const double start = beat * kBeat + sway();
-      const bool final_note = beat + step.beats >= kBarCount * 3;
-      PlayElectricPiano(mix, {start, final_note ? 3.0 : step.beats * kBeat * 0.92, step.pitch,
+      const bool finalNote = beat + step.beats >= kBarCount * 3;
+      PlayElectricPiano(mix, {start, finalNote ? 3.0 : step.beats * kBeat * 0.92, step.pitch,
                               0.78 + 0.08 * rng.Bipolar(), 0.05, 0.35});
     }
     beat += step.beats;

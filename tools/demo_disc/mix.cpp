@@ -105,38 +105,38 @@ StereoMix::StereoMix(double seconds) {
 
 void StereoMix::ApplyReverb(float decay, float wet) {
   constexpr std::size_t kPreDelay = 882;  // 20 ms keeps the dry attack clear of the hall
-  HallSide left_hall(0, decay), right_hall(29, decay);
-  for (std::size_t i = 0; i < frames(); ++i) {
+  HallSide leftHall(0, decay), rightHall(29, decay);
+  for (std::size_t i = 0; i < Frames(); ++i) {
     const float in = i >= kPreDelay ? send_[i - kPreDelay] * 0.05f : 0.0f;
-    left_[i] += wet * left_hall.Next(in);
-    right_[i] += wet * right_hall.Next(in);
+    left_[i] += wet * leftHall.Next(in);
+    right_[i] += wet * rightHall.Next(in);
   }
 }
 
-std::vector<std::int16_t> StereoMix::Finish(double fade_in_s, double fade_out_s, double target_rms,
-                                            double peak_limit) const {
-  const std::size_t n = frames();
+std::vector<std::int16_t> StereoMix::Finish(double fadeInSeconds, double fadeOutSeconds,
+                                            double targetRms, double peakLimit) const {
+  const std::size_t n = Frames();
   std::vector<float> left(n), right(n);
   // One-pole high-pass at 10 Hz: no offset, nothing audible lost.
   const float r = static_cast<float>(1.0 - kTwoPi * 10.0 / kSampleRate);
-  float last_in_l = 0, last_out_l = 0, last_in_r = 0, last_out_r = 0;
-  const double fade_in = fade_in_s * kSampleRate, fade_out = fade_out_s * kSampleRate;
-  double sum_squares = 0.0, peak = 0.0;
+  float lastInL = 0, lastOutL = 0, lastInR = 0, lastOutR = 0;
+  const double fadeIn = fadeInSeconds * kSampleRate, fadeOut = fadeOutSeconds * kSampleRate;
+  double sumSquares = 0.0, peak = 0.0;
   for (std::size_t i = 0; i < n; ++i) {
-    last_out_l = left_[i] - last_in_l + r * last_out_l;
-    last_in_l = left_[i];
-    last_out_r = right_[i] - last_in_r + r * last_out_r;
-    last_in_r = right_[i];
-    const float gain = RaisedCosine(i / fade_in) * RaisedCosine((n - 1 - i) / fade_out);
-    left[i] = last_out_l * gain;
-    right[i] = last_out_r * gain;
-    sum_squares += double(left[i]) * left[i] + double(right[i]) * right[i];
+    lastOutL = left_[i] - lastInL + r * lastOutL;
+    lastInL = left_[i];
+    lastOutR = right_[i] - lastInR + r * lastOutR;
+    lastInR = right_[i];
+    const float gain = RaisedCosine(i / fadeIn) * RaisedCosine((n - 1 - i) / fadeOut);
+    left[i] = lastOutL * gain;
+    right[i] = lastOutR * gain;
+    sumSquares += double(left[i]) * left[i] + double(right[i]) * right[i];
     peak = std::max({peak, double(std::fabs(left[i])), double(std::fabs(right[i]))});
   }
-  const double rms = std::sqrt(sum_squares / (2.0 * std::max<std::size_t>(n, 1)));
+  const double rms = std::sqrt(sumSquares / (2.0 * std::max<std::size_t>(n, 1)));
   // Up to 6 dB of limiting lets sharp attacks keep a piece as loud as the others.
-  const double scale = peak > 0.0 ? std::min(target_rms / rms, 2.0 * peak_limit / peak) : 0.0;
-  const std::vector<float> gain = LimiterGain(left, right, scale, peak_limit);
+  const double scale = peak > 0.0 ? std::min(targetRms / rms, 2.0 * peakLimit / peak) : 0.0;
+  const std::vector<float> gain = LimiterGain(left, right, scale, peakLimit);
   std::vector<std::int16_t> samples(2 * n);
   auto quantise = [](double x) {
     return static_cast<std::int16_t>(std::clamp(std::round(x * 32767.0), -32767.0, 32767.0));

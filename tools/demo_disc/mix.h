@@ -12,20 +12,20 @@ namespace tornello::demo {
 class StereoMix {
  public:
   explicit StereoMix(double seconds);
-  std::size_t frames() const { return left_.size(); }
+  std::size_t Frames() const { return left_.size(); }
   // Adds a sample at a frame index; samples past the end are dropped.
-  void Add(std::size_t frame, float left, float right, float reverb_send) {
+  void Add(std::size_t frame, float left, float right, float reverbSend) {
     if (frame >= left_.size()) return;
     left_[frame] += left;
     right_[frame] += right;
-    send_[frame] += reverb_send;
+    send_[frame] += reverbSend;
   }
   // Runs the send through a hall reverb of the given decay (0..1) and mixes it in at wet level.
   void ApplyReverb(float decay, float wet);
-  // Removes DC, fades in over fade_in_s and out over the last fade_out_s seconds, scales to a
-  // loudness of target_rms (full scale 1.0), limits peaks to peak_limit, and quantises.
-  std::vector<std::int16_t> Finish(double fade_in_s, double fade_out_s, double target_rms,
-                                   double peak_limit) const;
+  // Removes DC, fades in over fadeInSeconds and out over the last fadeOutSeconds seconds, scales to
+  // a loudness of targetRms (full scale 1.0), limits peaks to peakLimit, and quantises.
+  std::vector<std::int16_t> Finish(double fadeInSeconds, double fadeOutSeconds, double targetRms,
+                                   double peakLimit) const;
 
  private:
   std::vector<float> left_, right_, send_;

@@ -33,9 +33,9 @@ constexpr std::string_view kMelody =
 }  // namespace
 
 DemoTrack VesperChoir() {
-  double total_beats = 0;
-  for (const Chord& chord : kChords) total_beats += chord.beats;
-  StereoMix mix(total_beats * kBeat + 4.5);
+  double totalBeats = 0;
+  for (const Chord& chord : kChords) totalBeats += chord.beats;
+  StereoMix mix(totalBeats * kBeat + 4.5);
   Rng rng(0x7e5be7);
 
   double beat = 0;
