@@ -19,7 +19,9 @@ RealComponents::RealComponents(TApplication& application, Clock& clock, const st
       timer_(clock, kFrameIntervalMs),
       housekeeping_(clock, kHousekeepingIntervalMs),
       sound_(stream_),
-      waveList_(sound_) {}
+      waveList_(sound_) {
+  imageList_.ComposeOnto(draw_.Surface(), draw_.Composition());
+}
 
 RealComponents::~RealComponents() {
   cd_.Close();
