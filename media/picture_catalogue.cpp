@@ -10,14 +10,13 @@ namespace tornello {
 namespace {
 
 TPictureCollectionItem Setting(const char* name, int patternWidth, int patternHeight,
-                               bool transparent, RgbQuad key, bool systemMemory) {
+                               bool transparent, RgbQuad key) {
   TPictureCollectionItem item;
   item.Name = name;
   item.PatternWidth = patternWidth;
   item.PatternHeight = patternHeight;
   item.Transparent = transparent;
   item.TransparentColor = key;
-  item.SystemMemory = systemMemory;
   return item;
 }
 
@@ -29,21 +28,21 @@ std::vector<TPictureCollectionItem> CatalogueSettings() {
   constexpr RgbQuad kBlack = Rgb(0, 0, 0);
   // The order decides which colours reach the colour table first.
   return {
-      Setting("NumberL", 24, 16, true, kFuchsia, false),
-      Setting("NumberS", 16, 8, true, kFuchsia, false),
-      Setting("Base", 0, 0, false, kBlack, false),
-      Setting("Arm", 0, 0, true, kAqua, true),
-      Setting("LP2", 0, 0, true, kAqua, false),
-      Setting("LP3", 0, 0, true, kAqua, false),
-      Setting("CloseBox", 0, 0, false, kBlack, false),
-      Setting("LED Disk", 0, 0, false, kBlack, false),
-      Setting("LED Total", 0, 0, true, kBlack, false),
-      Setting("LED Remain", 0, 0, true, kBlack, false),
-      Setting("LED NBar", 0, 0, true, kBlack, false),
-      Setting("LED Jumping", 0, 0, true, kBlack, false),
-      Setting("DownButton", 11, 29, false, kBlack, false),
-      Setting("LPLabel0", 0, 0, true, kAqua, true),
-      Setting("LPLabel1", 0, 0, true, kAqua, true),
+      Setting("NumberL", 24, 16, true, kFuchsia),
+      Setting("NumberS", 16, 8, true, kFuchsia),
+      Setting("Base", 0, 0, false, kBlack),
+      Setting("Arm", 0, 0, true, kAqua),
+      Setting("LP2", 0, 0, true, kAqua),
+      Setting("LP3", 0, 0, true, kAqua),
+      Setting("CloseBox", 0, 0, false, kBlack),
+      Setting("LED Disk", 0, 0, false, kBlack),
+      Setting("LED Total", 0, 0, true, kBlack),
+      Setting("LED Remain", 0, 0, true, kBlack),
+      Setting("LED NBar", 0, 0, true, kBlack),
+      Setting("LED Jumping", 0, 0, true, kBlack),
+      Setting("DownButton", 11, 29, false, kBlack),
+      Setting("LPLabel0", 0, 0, true, kAqua),
+      Setting("LPLabel1", 0, 0, true, kAqua),
   };
 }
 

@@ -28,8 +28,6 @@ class TPictureCollectionItem : public tornello::Picture {
   std::int32_t PatternWidth = 0;
   // The picture as stored; an empty one (no pixels) stays empty when loaded and draws nothing.
   IndexedBitmap Picture;
-  // Where the loaded copy should live; every copy lives in main memory here.
-  bool SystemMemory = false;
   // Both draws leave out the pixels of the key colour.
   bool Transparent = true;
   RgbQuad TransparentColor = Rgb(0, 0, 0);

@@ -23,25 +23,19 @@ class CdAudio {
 
   // Where the disc stands (the frame being heard while playing), in the current format.
   virtual std::uint32_t Position() = 0;
-  // Start of track t (1-based, as the disc numbers it), in the current format; 0 for a track
-  // the disc does not hold.
-  virtual std::uint32_t TrackPosition(int track) = 0;
   // Where the disc starts: its first audio track's start, in the current format.
   virtual std::uint32_t StartPosition() = 0;
   // Durations: a count in milliseconds, packed as MSF in the MSF and TMSF formats. The disc
   // runs from its first audio track's start to its last audio track's end.
   virtual std::uint32_t Length() = 0;
   virtual std::uint32_t TrackLength(int track) = 0;
-  virtual int Tracks() = 0;
 
-  // Play from the current position (or an address in the current format) to the end of the
-  // disc. A position at the end of the disc first returns to its start.
+  // Play from the current position to the end of the disc. A position at the end of the disc
+  // first returns to its start.
   virtual void Play() = 0;
-  virtual void PlayFrom(std::uint32_t address) = 0;
   virtual void Stop() = 0;
   // Seek to the start of the disc; always waits until the drive is there.
   virtual void Rewind() = 0;
-  virtual void Seek(std::uint32_t address) = 0;
   // Start of the next track (the last track restarts itself), playing on if it was playing.
   virtual void Next() = 0;
   // Start of the current track, or of the previous one within the first second of a track.

@@ -18,7 +18,8 @@ class FrameDisplay {
   virtual IndexedSurface& Surface() = 0;
   // UTF-8 text, top-left corner at (x, y) in frame pixels, white (255) on an opaque black box.
   virtual void TextOut(int x, int y, std::string_view text) = 0;
-  // The whole back surface to the screen after the vertical blank.
+  // Brings the back surface to the screen: what changed since the previous present is sent,
+  // at once, without waiting for the vertical blank.
   virtual void Present() = 0;
 };
 

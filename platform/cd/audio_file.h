@@ -1,5 +1,5 @@
-// The audio files a cue sheet names, read as 44,100 Hz stereo 16-bit sample frames: raw CD
-// audio in either byte order, or a sound file (WAVE, FLAC, AIFF...) decoded by libsndfile.
+// The audio files a cue sheet or TOC file names, read as 44,100 Hz stereo 16-bit sample frames:
+// raw CD audio in either byte order, or a sound file (WAVE, FLAC, AIFF...) decoded by libsndfile.
 #pragma once
 
 #include <cstdint>
@@ -21,8 +21,10 @@ class AudioFile {
 enum class ByteOrder { Little, Big };
 
 // Each throws std::runtime_error naming the file and the fault.
-std::unique_ptr<AudioFile> OpenRawAudioFile(const std::filesystem::path& path, ByteOrder order);
-// The file must hold 44,100 Hz stereo sound.
+// Raw samples from byte `offset` of the file on.
+std::unique_ptr<AudioFile> OpenRawAudioFile(const std::filesystem::path& path, ByteOrder order,
+                                            std::int64_t offset = 0);
+// The file must hold 44,100 Hz stereo sound, in any sample format libsndfile decodes.
 std::unique_ptr<AudioFile> OpenSoundFile(const std::filesystem::path& path);
 
 }  // namespace tornello

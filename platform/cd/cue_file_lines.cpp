@@ -1,6 +1,8 @@
 #include "platform/cd/cue_file_lines.h"
 
 #include <algorithm>
+#include <optional>
+#include <stdexcept>
 #include <utility>
 
 #include "platform/ascii_case.h"
@@ -11,7 +13,7 @@ namespace {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
-CueFileType TypeOf(std::string_view word) {
+std::optional<CueFileType> TypeOf(std::string_view word) {
   static const std::pair<const char*, CueFileType> kTypes[] = {
       {"BINARY", CueFileType::Binary}, {"MOTOROLA", CueFileType::Motorola},
       {"WAVE", CueFileType::Wave},     {"AIFF", CueFileType::Aiff},
@@ -20,27 +22,58 @@ CueFileType TypeOf(std::string_view word) {
   for (const auto& [name, type] : kTypes) {
     if (upper == name) return type;
   }
-  return CueFileType::Unknown;
+  return std::nullopt;
+}
+
+// Bytes a sector of the mode takes in a BINARY file; nullopt for no mode.
+std::optional<int> SectorBytes(const std::string& mode) {
+  if (mode == "AUDIO") return 2352;
+  if (mode == "CDG") return 2448;
+  const std::size_t slash = mode.find('/');
+  const std::string kind = mode.substr(0, slash);
+  if (slash == std::string::npos || (kind != "MODE1" && kind != "MODE2" && kind != "CDI"))
+    return std::nullopt;
+  for (int bytes : {2048, 2324, 2328, 2332, 2336, 2340, 2352}) {
+    if (mode.substr(slash + 1) == std::to_string(bytes)) return bytes;
+  }
+  return std::nullopt;
 }
 
 // Skips blanks, then takes one word, or a quoted string without its quotes.
 std::string_view NextWord(std::string_view& rest) {
   while (!rest.empty() && IsBlank(rest.front())) rest.remove_prefix(1);
   if (rest.empty()) return {};
-  std::size_t end;
   std::string_view word;
   if (rest.front() == '"') {
-    end = rest.find('"', 1);
+    std::size_t end = rest.find('"', 1);
     if (end == std::string_view::npos) end = rest.size();
     word = rest.substr(1, end - 1);
     rest.remove_prefix(std::min(rest.size(), end + 1));
     return word;
   }
-  end = 0;
+  std::size_t end = 0;
   while (end < rest.size() && !IsBlank(rest[end])) ++end;
   word = rest.substr(0, end);
   rest.remove_prefix(end);
   return word;
+}
+
+// MM:SS:FF in frames; nullopt for anything else.
+std::optional<std::int32_t> Time(std::string_view text) {
+  std::int32_t parts[3] = {};
+  for (int i = 0; i < 3; ++i) {
+    std::size_t digits = 0;
+    while (digits < text.size() && text[digits] >= '0' && text[digits] <= '9') ++digits;
+    if (digits == 0 || digits > (i == 0 ? 4 : 2)) return std::nullopt;
+    for (std::size_t d = 0; d < digits; ++d) parts[i] = parts[i] * 10 + (text[d] - '0');
+    text.remove_prefix(digits);
+    if (i < 2) {
+      if (text.empty() || text.front() != ':') return std::nullopt;
+      text.remove_prefix(1);
+    }
+  }
+  if (!text.empty() || parts[1] >= 60 || parts[2] >= 75) return std::nullopt;
+  return (parts[0] * 60 + parts[1]) * 75 + parts[2];
 }
 
 bool IsCommand(const std::string& word) {
@@ -55,9 +88,18 @@ bool IsCommand(const std::string& word) {
   return false;
 }
 
+std::string Shown(std::string_view word) {
+  std::string shown(word.substr(0, 20));
+  for (char& c : shown) {
+    if (static_cast<unsigned char>(c) < 32 || static_cast<unsigned char>(c) > 126) c = '?';
+  }
+  return shown;
+}
+
 }  // namespace
 
-std::optional<std::string> CueLineFault(std::string_view cueText) {
+CueLines ReadCueLines(std::string_view cueText) {
+  CueLines sheet;
   int number = 0;
   while (!cueText.empty()) {
     const std::size_t newline = cueText.find('\n');
@@ -66,38 +108,50 @@ std::optional<std::string> CueLineFault(std::string_view cueText) {
     ++number;
     const std::string command = AsciiToUpper(NextWord(line));
     if (command.empty()) continue;
-    const std::string where = "line " + std::to_string(number) + ": ";
-    if (!IsCommand(command)) {
-      std::string shown = command.substr(0, 20);
-      for (char& c : shown) {
-        if (static_cast<unsigned char>(c) < 32 || static_cast<unsigned char>(c) > 126) c = '?';
-      }
-      return where + "\"" + shown + "\" is no cue sheet command";
-    }
+    const auto fault = [&](const std::string& what) {
+      return std::invalid_argument("line " + std::to_string(number) + ": " + what);
+    };
+    if (!IsCommand(command)) throw fault("\"" + Shown(command) + "\" is no cue sheet command");
     if (command == "FILE") {
-      const std::string name(NextWord(line));
-      const std::string type(NextWord(line));
-      if (TypeOf(type) == CueFileType::Unknown)
-        return where + "FILE " + name + " has the unknown type \"" + type + "\"";
+      CueFile file;
+      file.name = std::string(NextWord(line));
+      file.typeWord = std::string(NextWord(line));
+      const auto type = TypeOf(file.typeWord);
+      if (!type)
+        throw fault("FILE " + Shown(file.name) + " has the unknown type \"" + Shown(file.typeWord) +
+                    "\"");
+      if (file.name.empty()) throw fault("FILE names no file");
+      file.type = *type;
+      file.track = static_cast<int>(sheet.tracks.size()) - 1;
+      sheet.files.push_back(std::move(file));
+    } else if (command == "TRACK") {
+      NextWord(line);  // its number: tracks count from 1 in the order written
+      const std::string mode = AsciiToUpper(NextWord(line));
+      const auto sectorBytes = SectorBytes(mode);
+      if (!sectorBytes) throw fault("TRACK has the unknown mode \"" + Shown(mode) + "\"");
+      if (sheet.files.empty()) throw fault("TRACK comes before any FILE");
+      CueTrackLines track;
+      track.audio = mode == "AUDIO";
+      track.sectorBytes = *sectorBytes;
+      sheet.tracks.push_back(track);
+      sheet.files.back().track = static_cast<int>(sheet.tracks.size()) - 1;
+    } else if (command == "INDEX" || command == "PREGAP" || command == "POSTGAP") {
+      if (sheet.tracks.empty()) throw fault(command + " comes before any TRACK");
+      CueTrackLines& track = sheet.tracks.back();
+      const std::string index = command == "INDEX" ? std::string(NextWord(line)) : "";
+      const std::string_view word = NextWord(line);
+      const auto time = Time(word);
+      if (!time) throw fault(command + " has no time MM:SS:FF but \"" + Shown(word) + "\"");
+      if (command == "PREGAP") {
+        track.pregap = *time;
+      } else if (command == "POSTGAP") {
+        track.postgap = *time;
+      } else if (index == "0" || index == "00" || index == "1" || index == "01") {
+        (index.back() == '0' ? track.index0 : track.index1) = {*time, sheet.files.size() - 1};
+      }
     }
   }
-  return std::nullopt;
-}
-
-std::vector<CueFileLine> ScanCueFileLines(std::string_view cueText) {
-  std::vector<CueFileLine> files;
-  while (!cueText.empty()) {
-    const std::size_t newline = cueText.find('\n');
-    std::string_view line = cueText.substr(0, newline);
-    cueText.remove_prefix(newline == std::string_view::npos ? cueText.size() : newline + 1);
-    if (AsciiToUpper(NextWord(line)) != "FILE") continue;
-    CueFileLine file;
-    file.name = std::string(NextWord(line));
-    file.typeWord = std::string(NextWord(line));
-    file.type = TypeOf(file.typeWord);
-    files.push_back(std::move(file));
-  }
-  return files;
+  return sheet;
 }
 
 }  // namespace tornello

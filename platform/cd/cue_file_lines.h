@@ -1,28 +1,51 @@
-// A first look at a cue sheet's lines before the cue parser sees them: whether each starts
+// A cue sheet's lines read beside the cue parser, for what it loses: whether each line starts
 // with a cue sheet command (the parser reports anything else on the terminal, character by
-// character), and the FILE lines' names and types (the parser keeps the names but drops the
-// types, and the type decides how a file's bytes are read).
+// character), the FILE lines' types (they decide how a file's bytes are read), and which FILE
+// each INDEX line lies under (the parser keeps one file a track, which rips with one file a
+// track contradict where a track's INDEX 00 ends the file before its INDEX 01). Tracks are
+// kept past the 99th, which the parser would fold into its last one.
 #pragma once
 
-#include <optional>
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace tornello {
 
-enum class CueFileType { Binary, Motorola, Wave, Aiff, Mp3, Flac, Unknown };
+enum class CueFileType { Binary, Motorola, Wave, Aiff, Mp3, Flac };
 
-struct CueFileLine {
+struct CueFile {
   std::string name;
-  CueFileType type = CueFileType::Unknown;
+  CueFileType type = CueFileType::Binary;
   std::string typeWord;  // as written, for messages
+  int track = -1;        // the last track begun under this FILE or before it; -1 for none
 };
 
-std::vector<CueFileLine> ScanCueFileLines(std::string_view cueText);
+// An INDEX line: a time in frames from the start of the FILE it lies under.
+struct CueIndex {
+  std::int32_t frames = -1;  // -1 when the track has no such line
+  std::size_t file = 0;      // in CueLines::files
+};
 
-// "line N: ..." for the first line that starts with no cue sheet command or names a FILE of
-// unknown type; nullopt when every line does.
-std::optional<std::string> CueLineFault(std::string_view cueText);
+struct CueTrackLines {
+  bool audio = true;
+  int sectorBytes = 2352;  // what one sector of the track's mode takes in a BINARY file
+  CueIndex index0;
+  CueIndex index1;
+  std::int32_t pregap = 0;  // frames of silence before the track's data, in no file
+  std::int32_t postgap = 0;
+};
+
+struct CueLines {
+  std::vector<CueFile> files;
+  std::vector<CueTrackLines> tracks;  // in the order written, numbered from 1
+};
+
+// Throws std::invalid_argument "line N: ..." for the first line that starts with no cue sheet
+// command or whose FILE, TRACK, INDEX, PREGAP or POSTGAP cannot be read. Lines may end in LF or
+// CR LF, the last one with neither.
+CueLines ReadCueLines(std::string_view cueText);
 
 }  // namespace tornello

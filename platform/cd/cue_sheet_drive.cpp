@@ -1,12 +1,6 @@
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
-#include <fstream>
-#include <iterator>
-#include <map>
+#include <cstdio>
 #include <mutex>
-#include <optional>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -16,38 +10,17 @@
 #include "platform/cd/cue_file_lines.h"
 #include "platform/cd/disc_layout.h"
 #include "platform/cd/image_drive.h"
+#include "platform/cd/image_file.h"
+#include "platform/cd/laid_out_drive.h"
 #include "platform/handles/cue_handles.h"
 
 namespace tornello {
 
 namespace {
 
-// Nothing that big is a cue sheet; the limit keeps garbage from being parsed at all.
-constexpr std::size_t kMaxCueBytes = 1 << 20;
 // Far beyond any disc, and small enough that sums of such values stay exact.
-constexpr long kMaxDiscFrames = 255L * 60 * kFramesPerSecond;
-
-std::string ReadCueText(const std::filesystem::path& cue) {
-  const std::string name = cue.string();
-  std::error_code error;
-  if (std::filesystem::is_directory(cue, error))
-    throw std::runtime_error(name + ": is a folder, not a cue sheet");
-  // A pipe or a device would be read without end.
-  if (std::filesystem::exists(cue, error) && !std::filesystem::is_regular_file(cue, error))
-    throw std::runtime_error(name + ": is not a file");
-  std::ifstream in(cue, std::ios::binary);
-  if (!in) throw std::runtime_error(name + ": " + std::strerror(errno));
-  std::string text;
-  text.resize(kMaxCueBytes + 1);
-  in.read(text.data(), static_cast<std::streamsize>(text.size()));
-  if (in.bad()) throw std::runtime_error(name + ": " + std::strerror(errno));
-  text.resize(static_cast<std::size_t>(in.gcount()));
-  if (text.size() > kMaxCueBytes) throw std::runtime_error(name + ": too large to be a cue sheet");
-  if (text.find('\0') != std::string::npos)
-    throw std::runtime_error(name + ": not a cue sheet (it holds binary data)");
-  if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
-  return text;
-}
+constexpr std::int32_t kMaxDiscFrames = 255 * 60 * kFramesPerSecond;
+constexpr std::size_t kMaxTracks = 99;
 
 // libcue parses through global state.
 std::mutex& CueParserMutex() {
@@ -55,38 +28,52 @@ std::mutex& CueParserMutex() {
   return mutex;
 }
 
-// Bytes per sector in the file for a track of this mode.
-int SectorBytes(enum TrackMode mode) {
-  switch (mode) {
-    case MODE_MODE1:
-    case MODE_MODE2_FORM1:
-      return 2048;
-    case MODE_MODE2:
-      return 2336;
-    case MODE_MODE2_FORM2:
-      return 2324;
-    case MODE_MODE2_FORM_MIX:
-      return 2332;
-    default:
-      return kBytesPerFrame;
+// The one entry of `folder` named `part` but for letter case; empty for none or several.
+std::filesystem::path MatchCase(const std::filesystem::path& folder,
+                                const std::filesystem::path& part) {
+  const std::string wanted = AsciiToLower(part.string());
+  std::filesystem::path found;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(
+           folder.empty() ? std::filesystem::path(".") : folder, error)) {
+    if (AsciiToLower(entry.path().filename().string()) != wanted) continue;
+    if (!found.empty()) return {};  // more than one: none is meant
+    found = entry.path().filename();
   }
+  return found;
 }
 
-// A cue sheet's file; cue sheets written on systems that ignore letter case often spell
-// the name differently from the file, so a single file matching but for case will do.
+// A cue sheet's file. Sheets written on other systems often spell names in other letter case
+// than the files and folders have, or separate folders with back-slashes: the name is tried as
+// written, with back-slashes as separators, and then part by part with any letter case where
+// only one entry matches.
 std::filesystem::path Resolve(const std::filesystem::path& folder, const std::string& name) {
-  const std::filesystem::path path = folder / name;
-  std::error_code error;
-  if (std::filesystem::exists(path, error)) return path;
-  const std::filesystem::path parent = path.parent_path();
-  const std::string wanted = AsciiToLower(path.filename().string());
-  std::filesystem::path found;
-  for (const auto& entry : std::filesystem::directory_iterator(parent, error)) {
-    if (AsciiToLower(entry.path().filename().string()) != wanted) continue;
-    if (!found.empty()) return path;  // more than one: none is meant
-    found = entry.path();
+  std::vector<std::filesystem::path> tried{name};
+  if (name.find('\\') != std::string::npos) {
+    std::string slashed = name;
+    std::replace(slashed.begin(), slashed.end(), '\\', '/');
+    tried.push_back(slashed);
   }
-  return found.empty() ? path : found;
+  std::error_code error;
+  for (const std::filesystem::path& path : tried) {
+    if (std::filesystem::exists(folder / path, error)) return folder / path;
+  }
+  for (const std::filesystem::path& path : tried) {
+    std::filesystem::path at = path.is_absolute() ? path.root_path() : folder;
+    bool found = true;
+    for (const std::filesystem::path& part : path.relative_path()) {
+      if (std::filesystem::exists(at / part, error)) {
+        at /= part;
+        continue;
+      }
+      const std::filesystem::path match = MatchCase(at, part);
+      found = !match.empty();
+      if (!found) break;
+      at /= match;
+    }
+    if (found) return at;
+  }
+  return folder / name;
 }
 
 std::string Msf(long frames) {
@@ -96,164 +83,174 @@ std::string Msf(long frames) {
   return text;
 }
 
-struct CueTrack {
-  int number;
-  std::string file;
-  bool audio;
-  int sectorBytes;
-  long start;   // index 1, frames into the file
-  long index0;  // -1 when absent
-  long pregap;  // silence before the track, not in the file
-  long postgap;
-};
+std::string Label(std::size_t track) { return "track " + std::to_string(track + 1); }
 
-class CueSheetDrive final : public Drive {
+// Lays a cue sheet's files out as the disc held them, FILE after FILE.
+class CueLayout {
  public:
-  explicit CueSheetDrive(const std::filesystem::path& cue) : name_(cue.string()) {
-    const std::string text = ReadCueText(cue);
-    const std::vector<CueFileLine> lines = ScanCueFileLines(text);
-    const std::vector<CueTrack> tracks = Parse(text);
-    const std::filesystem::path folder = cue.parent_path();
-
-    std::vector<TocTrack> toc;
-    std::size_t i = 0;
-    while (i < tracks.size()) {
-      // The tracks of one file, then the file's frames laid out in their order.
-      std::size_t end = i + 1;
-      while (end < tracks.size() && tracks[end].file == tracks[i].file) ++end;
-      LayFile(folder, lines, tracks, i, end, toc);
-      i = end;
-    }
-    try {
-      toc_ = std::make_shared<const DiscToc>(std::move(toc), layout_.End());
-    } catch (const std::invalid_argument& error) {
-      throw std::runtime_error(name_ + ": " + error.what());
-    }
+  CueLayout(const std::filesystem::path& cue, const CueLines& lines)
+      : name_(cue.string()), folder_(cue.parent_path()), lines_(lines) {
+    const std::vector<CueTrackLines>& tracks = lines_.tracks;
+    silenceLaid_.assign(tracks.size(), false);
+    for (std::size_t f = 0; f < lines_.files.size(); ++f) LayFile(f);
   }
 
-  int PollIntervalMs() const override { return 0; }
-  DriveReport Poll() override { return {DriveState::Ready, toc_}; }
-  void Read(std::int32_t address, int count, std::int16_t* samples) override {
-    layout_.Read(address, count, samples);
-  }
+  DiscLayout& Layout() { return layout_; }
+  std::vector<TocTrack>& Tracks() { return toc_; }
 
  private:
   std::runtime_error Fault(const std::string& what) const {
     return std::runtime_error(name_ + ": " + what);
   }
 
-  std::vector<CueTrack> Parse(const std::string& text) const {
-    if (const auto fault = CueLineFault(text)) throw Fault("not a cue sheet (" + *fault + ")");
-    CueSheet sheet;
-    {
-      std::lock_guard lock(CueParserMutex());
-      sheet.reset(cue_parse_string(text.c_str()));
-    }
-    if (!sheet) throw Fault("not a cue sheet");
-    const int count = cd_get_ntrack(sheet.get());
-    if (count <= 0) throw Fault("not a cue sheet (it names no track)");
-    std::vector<CueTrack> tracks;
-    for (int number = 1; number <= count; ++number) {
-      const Track* track = cd_get_track(sheet.get(), number);
-      const std::string label = "track " + std::to_string(number);
-      if (track == nullptr) throw Fault(label + " cannot be read");
-      const char* file = track_get_filename(track);
-      if (file == nullptr || *file == '\0') throw Fault(label + " names no FILE");
-      CueTrack entry;
-      entry.number = number;
-      entry.file = file;
-      entry.audio = track_get_mode(track) == MODE_AUDIO;
-      entry.sectorBytes = SectorBytes(track_get_mode(track));
-      entry.start = track_get_start(track);
-      entry.index0 = track_get_index(track, 0);
-      // The parser counts an INDEX 00 gap as a pregap too; that gap is in the file.
-      entry.pregap = entry.index0 == -1 ? std::max(0L, track_get_zero_pre(track)) : 0;
-      entry.postgap = std::max(0L, track_get_zero_post(track));
-      if (entry.start < 0) throw Fault(label + " has no INDEX 01");
-      if (std::max({entry.start, entry.pregap, entry.postgap}) > kMaxDiscFrames)
-        throw Fault(label + " lies beyond the end of any disc");
-      if (entry.index0 > entry.start) throw Fault(label + ": its INDEX 00 follows its INDEX 01");
-      tracks.push_back(entry);
-    }
-    return tracks;
-  }
-
-  std::shared_ptr<AudioFile> OpenFile(const std::filesystem::path& folder,
-                                      const std::vector<CueFileLine>& lines,
-                                      const std::string& name, bool& raw) const {
-    const auto line = std::find_if(lines.begin(), lines.end(),
-                                   [&](const CueFileLine& l) { return l.name == name; });
-    if (line == lines.end()) throw Fault("the FILE line of " + name + " cannot be read");
-    const std::filesystem::path path = Resolve(folder, name);
-    std::error_code error;
-    if (std::filesystem::exists(path, error) && !std::filesystem::is_regular_file(path, error) &&
-        !std::filesystem::is_directory(path, error))
-      throw Fault(path.string() + " is not a file");
-    raw = line->type == CueFileType::Binary || line->type == CueFileType::Motorola;
-    switch (line->type) {
-      case CueFileType::Binary:
-        return OpenRawAudioFile(path, ByteOrder::Little);
-      case CueFileType::Motorola:
-        return OpenRawAudioFile(path, ByteOrder::Big);
-      case CueFileType::Unknown:
-        throw Fault("FILE " + name + " has the unknown type \"" + line->typeWord + "\"");
-      default:
-        return OpenSoundFile(path);
+  std::shared_ptr<AudioFile> OpenFile(const CueFile& line) const {
+    const std::filesystem::path path = Resolve(folder_, line.name);
+    try {
+      switch (line.type) {
+        case CueFileType::Binary:
+        case CueFileType::Motorola:
+          CheckImageFile(path, "an audio file");
+          // A sound file read as raw samples would play its coded bytes as noise.
+          if (const auto format = SoundSignature(ReadFileStart(path, 4)))
+            throw std::runtime_error(path.string() + ": holds " + std::string(*format) +
+                                     " sound, but its FILE line says " + line.typeWord);
+          return OpenRawAudioFile(
+              path, line.type == CueFileType::Binary ? ByteOrder::Little : ByteOrder::Big);
+        default:
+          return OpenSoundFile(path);
+      }
+    } catch (const std::runtime_error& error) {
+      throw Fault(error.what());
     }
   }
 
-  // Lays out tracks [first, end), which share one file.
-  void LayFile(const std::filesystem::path& folder, const std::vector<CueFileLine>& lines,
-               const std::vector<CueTrack>& tracks, std::size_t first, std::size_t end,
-               std::vector<TocTrack>& toc) {
-    bool raw = false;
-    const std::shared_ptr<AudioFile> file = OpenFile(folder, lines, tracks[first].file, raw);
-    const std::string fileName = (folder / tracks[first].file).string();
-    // Byte position in the file of the first sector of the track being laid.
-    std::int64_t byte = 0;
+  // Lays out file `f`. Each track with an index in it owns the stretch from its first index
+  // there (from the file's start for the first such track) to the next track's: a track's INDEX
+  // 00 may end the file before the one that holds its INDEX 01.
+  void LayFile(std::size_t f) {
+    const CueFile& line = lines_.files[f];
+    const std::vector<CueTrackLines>& tracks = lines_.tracks;
+    const std::shared_ptr<AudioFile> file = OpenFile(line);
+    const bool raw = line.type == CueFileType::Binary || line.type == CueFileType::Motorola;
+    const std::string fileName = (folder_ / line.name).string();
     const std::int64_t fileBytes = file->SampleFrames() * 4;
-    for (std::size_t i = first; i < end; ++i) {
-      const CueTrack& track = tracks[i];
+    // Frames from the position `byte` to the end of the file; a partial sector is completed
+    // with silence.
+    const auto framesLeft = [&](std::int64_t byte, int sector) {
+      return static_cast<std::int32_t>(std::clamp<std::int64_t>(
+          (fileBytes - byte + sector - 1) / sector, 0, kMaxDiscFrames + 1));
+    };
+    const auto firstIndex = [&](const CueTrackLines& track) -> std::int32_t {
+      if (track.index0.frames >= 0 && track.index0.file == f) return track.index0.frames;
+      return track.index1.file == f ? track.index1.frames : -1;
+    };
+    std::vector<std::size_t> owners;
+    for (std::size_t t = 0; t < tracks.size(); ++t) {
+      if (firstIndex(tracks[t]) >= 0) owners.push_back(t);
+    }
+    if (owners.empty()) {
+      // A file without an index belongs whole to the track around it.
+      const CueTrackLines* track = line.track >= 0 ? &tracks[line.track] : nullptr;
+      const int sector = raw && track != nullptr ? track->sectorBytes : kBytesPerFrame;
+      Lay(file, 0, framesLeft(0, sector), track == nullptr || track->audio);
+      return;
+    }
+    // Byte position in the file of the first sector of the stretch being laid.
+    std::int64_t byte = 0;
+    for (std::size_t o = 0; o < owners.size(); ++o) {
+      const std::size_t t = owners[o];
+      const CueTrackLines& track = tracks[t];
       const int sector = raw ? track.sectorBytes : kBytesPerFrame;
-      const long from = i == first ? 0 : (track.index0 != -1 ? track.index0 : track.start);
-      long to;
-      if (i + 1 < end) {
-        const CueTrack& next = tracks[i + 1];
-        to = next.index0 != -1 ? next.index0 : next.start;
-      } else {
-        // The last track of a file runs to the file's end; a partial sector is completed
-        // with silence.
-        to = from + static_cast<long>((fileBytes - byte + sector - 1) / sector);
+      const std::int32_t from = o == 0 ? 0 : firstIndex(track);
+      const std::int32_t to = o + 1 < owners.size() ? firstIndex(tracks[owners[o + 1]])
+                                                    : from + framesLeft(byte, sector);
+      const bool starts = track.index1.file == f;
+      if (!silenceLaid_[t]) {
+        layout_.AddSilence(std::int64_t{track.pregap} * kSampleFramesPerFrame);
+        silenceLaid_[t] = true;
       }
-      const std::string label = "track " + std::to_string(track.number);
-      const std::int64_t startByte = byte + std::int64_t{track.start - from} * sector;
-      if (startByte >= fileBytes)
-        throw Fault(label + " starts at " + Msf(track.start) + ", beyond the end of " + fileName +
-                    " (" + Msf(static_cast<long>(fileBytes / kBytesPerFrame)) + ")");
-      if (to <= track.start) throw Fault(label + " has no length");
+      if (starts) {
+        const std::int64_t startByte = byte + std::int64_t{track.index1.frames - from} * sector;
+        if (startByte >= fileBytes)
+          throw Fault(Label(t) + " starts at " + Msf(track.index1.frames) + ", beyond the end of " +
+                      fileName + " (" + Msf(static_cast<long>(fileBytes / kBytesPerFrame)) + ")");
+        if (to <= track.index1.frames) throw Fault(Label(t) + " has no length");
+        toc_.push_back(
+            {static_cast<int>(t + 1), layout_.End() + (track.index1.frames - from), track.audio});
+      }
       if (to - from > kMaxDiscFrames) throw Fault(fileName + " is longer than any disc");
-      layout_.AddSilence(static_cast<std::int32_t>(track.pregap));
-      toc.push_back({track.number, layout_.End() + static_cast<std::int32_t>(track.start - from),
-                     track.audio});
-      if (track.audio) {
-        layout_.AddFileRun(file, byte / 4, static_cast<std::int32_t>(to - from));
-      } else {
-        layout_.AddSilence(static_cast<std::int32_t>(to - from));
-      }
-      layout_.AddSilence(static_cast<std::int32_t>(track.postgap));
+      Lay(file, byte / 4, to - from, track.audio);
+      if (starts) layout_.AddSilence(std::int64_t{track.postgap} * kSampleFramesPerFrame);
       byte += std::int64_t{to - from} * sector;
     }
   }
 
+  void Lay(const std::shared_ptr<AudioFile>& file, std::int64_t first, std::int32_t frames,
+           bool audio) {
+    if (layout_.End() + std::int64_t{frames} > kMaxDiscFrames)
+      throw Fault("its files are longer than any disc");
+    const std::int64_t sampleFrames = std::int64_t{frames} * kSampleFramesPerFrame;
+    // Data sectors are never heard.
+    if (audio) {
+      layout_.AddFileRun(file, first, sampleFrames);
+    } else {
+      layout_.AddSilence(sampleFrames);
+    }
+  }
+
   std::string name_;
+  std::filesystem::path folder_;
+  const CueLines& lines_;
+  std::vector<bool> silenceLaid_;  // PREGAP silence comes before a track's first index
   DiscLayout layout_;
-  std::shared_ptr<const DiscToc> toc_;
+  std::vector<TocTrack> toc_;
 };
+
+// What no disc can be; "" when the tracks may be laid out.
+std::string TracksFault(const std::vector<CueTrackLines>& tracks) {
+  if (tracks.empty()) return "not a cue sheet (it names no track)";
+  // libcue would fold the tracks past the 99th into one.
+  if (tracks.size() > kMaxTracks) return "the disc holds more than 99 tracks";
+  for (std::size_t t = 0; t < tracks.size(); ++t) {
+    const CueTrackLines& track = tracks[t];
+    if (track.index1.frames < 0) return Label(t) + " has no INDEX 01";
+    if (std::max({track.index1.frames, track.pregap, track.postgap}) > kMaxDiscFrames)
+      return Label(t) + " lies beyond the end of any disc";
+    if (track.index0.file == track.index1.file && track.index0.frames > track.index1.frames)
+      return Label(t) + ": its INDEX 00 follows its INDEX 01";
+  }
+  return "";
+}
+
+// libcue's reading of the sheet, which must succeed too.
+CueSheet ParseCueSheet(const std::string& name, std::string text) {
+  // Its grammar wants every line ended.
+  if (!text.empty() && text.back() != '\n') text += '\n';
+  CueSheet sheet;
+  {
+    std::lock_guard lock(CueParserMutex());
+    sheet.reset(cue_parse_string(text.c_str()));
+  }
+  if (!sheet) throw std::runtime_error(name + ": not a cue sheet");
+  return sheet;
+}
 
 }  // namespace
 
 std::unique_ptr<Drive> OpenCueSheet(const std::filesystem::path& cue) {
-  return std::make_unique<CueSheetDrive>(cue);
+  const std::string name = cue.string();
+  const std::string text = ReadImageText(cue, "a cue sheet");
+  CueLines lines;
+  try {
+    lines = ReadCueLines(text);
+  } catch (const std::invalid_argument& fault) {
+    throw std::runtime_error(name + ": not a cue sheet (" + fault.what() + ")");
+  }
+  if (const std::string fault = TracksFault(lines.tracks); !fault.empty())
+    throw std::runtime_error(name + ": " + fault);
+  const CueSheet sheet = ParseCueSheet(name, text);
+  CueLayout layout(cue, lines);
+  return MakeLaidOutDrive(name, std::move(layout.Layout()), std::move(layout.Tracks()), {});
 }
 
 }  // namespace tornello

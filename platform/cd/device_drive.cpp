@@ -2,6 +2,7 @@
 
 #include <linux/cdrom.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -38,6 +39,11 @@ class DeviceDrive final : public Drive {
 
   DriveReport Poll() override {
     const int status = ::ioctl(claim_.Fd(), CDROM_DRIVE_STATUS, CDSL_CURRENT);
+    if (status < 0 && (errno == ENODEV || errno == ENXIO || errno == EIO)) {
+      // The drive has gone (a USB drive pulled out): nothing is in it any more.
+      Forget();
+      return {DriveState::Open, nullptr};
+    }
     // Any media change seen by the kernel since the last poll means another disc.
     const bool changed = ::ioctl(claim_.Fd(), CDROM_MEDIA_CHANGED, CDSL_CURRENT) > 0;
     switch (status) {
@@ -123,12 +129,28 @@ class DeviceDrive final : public Drive {
   lsn_t nextLsn_ = -1;
 };
 
+// A drive that libcdio passed over because it could not open it (no permission, most often):
+// opening it by name tells the user why.
+std::string UnopenedDrive() {
+  static const char* const kNames[] = {"/dev/cdrom", "/dev/sr0", "/dev/sr1", "/dev/sr2",
+                                       "/dev/sr3"};
+  for (const char* name : kNames) {
+    struct stat info {};
+    if (::stat(name, &info) == 0 && S_ISBLK(info.st_mode)) return name;
+  }
+  return {};
+}
+
 }  // namespace
 
 std::unique_ptr<Drive> OpenDefaultDevice() {
   QuietCdioLog();
   char* device = cdio_get_default_device(nullptr);
-  if (device == nullptr) throw std::runtime_error("no CD drive found");
+  if (device == nullptr) {
+    const std::string unopened = UnopenedDrive();
+    if (unopened.empty()) throw std::runtime_error("no CD drive found");
+    return OpenDevice(unopened);
+  }
   const std::string path = device;
   std::free(device);
   return OpenDevice(path);

@@ -6,38 +6,44 @@
 
 namespace tornello {
 
-void DiscLayout::AddSilence(std::int32_t frames) {
-  if (frames <= 0) return;
-  runs_.push_back({end_, frames, nullptr, 0});
-  end_ += frames;
+namespace {
+
+constexpr std::int64_t kPerFrame = kSampleFramesPerFrame;
+
+}  // namespace
+
+DiscLayout::DiscLayout() : end_(std::int64_t{kLeadInFrames} * kPerFrame) {}
+
+void DiscLayout::AddSilence(std::int64_t sampleFrames) {
+  if (sampleFrames > 0) end_ += sampleFrames;
 }
 
 void DiscLayout::AddFileRun(std::shared_ptr<AudioFile> file, std::int64_t first,
-                            std::int32_t frames) {
-  if (frames <= 0) return;
-  runs_.push_back({end_, frames, std::move(file), first});
-  end_ += frames;
+                            std::int64_t sampleFrames) {
+  if (sampleFrames <= 0) return;
+  runs_.push_back({end_, sampleFrames, std::move(file), first});
+  end_ += sampleFrames;
+}
+
+void DiscLayout::CompleteFrame() { end_ = std::int64_t{End()} * kPerFrame; }
+
+std::int32_t DiscLayout::End() const {
+  return static_cast<std::int32_t>((end_ + kPerFrame - 1) / kPerFrame);
 }
 
 void DiscLayout::Read(std::int32_t address, int count, std::int16_t* samples) const {
   std::fill(samples, samples + count * kSamplesPerFrame, std::int16_t{0});
-  auto run = std::upper_bound(runs_.begin(), runs_.end(), address,
-                              [](std::int32_t a, const Run& r) { return a < r.start; });
+  const std::int64_t begin = std::int64_t{address} * kPerFrame;
+  const std::int64_t stop = begin + std::int64_t{count} * kPerFrame;
+  auto run = std::upper_bound(runs_.begin(), runs_.end(), begin,
+                              [](std::int64_t at, const Run& r) { return at < r.start; });
   if (run != runs_.begin()) --run;
-  std::int32_t at = address;
-  const std::int32_t stop = address + count;
-  for (; run != runs_.end() && at < stop; ++run) {
-    const std::int32_t runEnd = run->start + run->frames;
-    if (runEnd <= at) continue;
-    if (run->start >= stop) break;
-    const std::int32_t from = std::max(at, run->start);
-    const std::int32_t to = std::min(stop, runEnd);
-    if (run->file) {
-      run->file->Read(run->first + std::int64_t{from - run->start} * kSampleFramesPerFrame,
-                      (to - from) * kSampleFramesPerFrame,
-                      samples + std::int64_t{from - address} * kSamplesPerFrame);
-    }
-    at = to;
+  for (; run != runs_.end() && run->start < stop; ++run) {
+    const std::int64_t from = std::max(begin, run->start);
+    const std::int64_t to = std::min(stop, run->start + run->length);
+    if (to <= from) continue;
+    run->file->Read(run->first + (from - run->start), static_cast<int>(to - from),
+                    samples + (from - begin) * 2);
   }
 }
 

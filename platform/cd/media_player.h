@@ -46,21 +46,26 @@ class TMediaPlayer final : public CdAudio {
   // Formats other than the three known ones are refused.
   void SetTimeFormat(TimeFormat format) override;
   std::uint32_t Position() override;
-  std::uint32_t TrackPosition(int track) override;
   std::uint32_t StartPosition() override;
   std::uint32_t Length() override;
   std::uint32_t TrackLength(int track) override;
-  int Tracks() override;
 
   void Play() override;
-  void PlayFrom(std::uint32_t address) override;
   void Stop() override;
   void Rewind() override;
-  void Seek(std::uint32_t address) override;
   // Both step in audio tracks: data tracks are passed over.
   void Next() override;
   void Previous() override;
   void SetNoWait() override { noWait_ = true; }
+
+  // The component's other commands, which the player itself does not send.
+  // Start of track t (1-based, as the disc numbers it), in the current format; 0 for a track
+  // the disc does not hold.
+  std::uint32_t TrackPosition(int track);
+  int Tracks();
+  // Play from an address in the current format to the end of the disc.
+  void PlayFrom(std::uint32_t address);
+  void Seek(std::uint32_t address);
 
  private:
   // Whether the transport command being sent waits: clears the one-shot no-wait setting.

@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "platform/cd/audio_file.h"
+#include "platform/cd/image_file.h"
 
 namespace tornello {
 
@@ -14,16 +15,17 @@ namespace {
 
 class RawAudioFile final : public AudioFile {
  public:
-  RawAudioFile(const std::filesystem::path& path, ByteOrder order)
-      : swap_((order == ByteOrder::Big) != (std::endian::native == std::endian::big)) {
-    std::error_code error;
-    if (std::filesystem::is_directory(path, error))
-      throw std::runtime_error(path.string() + ": is a folder, not an audio file");
+  RawAudioFile(const std::filesystem::path& path, ByteOrder order, std::int64_t offset)
+      : swap_((order == ByteOrder::Big) != (std::endian::native == std::endian::big)),
+        offset_(offset) {
+    CheckImageFile(path, "an audio file");
     file_.open(path, std::ios::binary);
     if (!file_) throw std::runtime_error(path.string() + ": " + std::strerror(errno));
+    std::error_code error;
     const std::uintmax_t bytes = std::filesystem::file_size(path, error);
     if (error) throw std::runtime_error(path.string() + ": " + error.message());
-    sampleFrames_ = static_cast<std::int64_t>(bytes / 4);
+    const auto size = static_cast<std::int64_t>(bytes);
+    sampleFrames_ = size > offset ? (size - offset) / 4 : 0;
   }
 
   std::int64_t SampleFrames() const override { return sampleFrames_; }
@@ -33,7 +35,7 @@ class RawAudioFile final : public AudioFile {
     if (first < 0 || first >= sampleFrames_ || count <= 0) return;
     const std::int64_t available = std::min<std::int64_t>(count, sampleFrames_ - first);
     file_.clear();
-    file_.seekg(first * 4);
+    file_.seekg(offset_ + first * 4);
     file_.read(reinterpret_cast<char*>(samples), available * 4);
     const std::streamsize got = file_ ? available * 4 : file_.gcount();
     // A short read leaves silence, never half a sample.
@@ -50,13 +52,15 @@ class RawAudioFile final : public AudioFile {
  private:
   std::ifstream file_;
   bool swap_;
+  std::int64_t offset_;
   std::int64_t sampleFrames_ = 0;
 };
 
 }  // namespace
 
-std::unique_ptr<AudioFile> OpenRawAudioFile(const std::filesystem::path& path, ByteOrder order) {
-  return std::make_unique<RawAudioFile>(path, order);
+std::unique_ptr<AudioFile> OpenRawAudioFile(const std::filesystem::path& path, ByteOrder order,
+                                            std::int64_t offset) {
+  return std::make_unique<RawAudioFile>(path, order, offset);
 }
 
 }  // namespace tornello

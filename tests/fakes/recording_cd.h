@@ -48,10 +48,6 @@ class RecordingCd final : public CdAudio {
     Record("Position");
     return Answer(position);
   }
-  std::uint32_t TrackPosition(int track) override {
-    Record("TrackPosition(" + std::to_string(track) + ")");
-    return kUnanswered;
-  }
   std::uint32_t StartPosition() override {
     Record("StartPosition");
     return Answer(start);
@@ -66,17 +62,9 @@ class RecordingCd final : public CdAudio {
     const auto found = trackLength.find({*format_, track});
     return found == trackLength.end() ? kUnanswered : found->second;
   }
-  int Tracks() override {
-    Record("Tracks");
-    return 0;
-  }
   void Play() override { Record("Play"); }
-  void PlayFrom(std::uint32_t address) override {
-    Record("PlayFrom(" + std::to_string(address) + ")");
-  }
   void Stop() override { Record("Stop"); }
   void Rewind() override { Record("Rewind"); }
-  void Seek(std::uint32_t address) override { Record("Seek(" + std::to_string(address) + ")"); }
   void Next() override { Record("Next"); }
   void Previous() override { Record("Previous"); }
   void SetNoWait() override { Record("SetNoWait"); }

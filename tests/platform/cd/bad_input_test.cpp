@@ -110,7 +110,7 @@ const BadImage kBadImages[] = {
      [](const auto& f) {
        return Cue(f, "FILE \"/dev/zero\" BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n");
      },
-     {"/dev/zero", "is not a file"}},
+     {"/dev/zero", "is not a regular file"}},
     {"a track without INDEX 01",
      [](const auto& f) {
        test::WriteFile(f / "a.bin", std::string(2352 * 100, '\0'));

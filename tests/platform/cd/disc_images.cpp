@@ -32,15 +32,53 @@ std::string DataSectors(std::int32_t frames) { return std::string(frames * 2352,
 
 void WriteSoundFile(const std::filesystem::path& path, int format,
                     const std::vector<std::int16_t>& samples) {
-  SF_INFO info{};
-  info.samplerate = 44100;
-  info.channels = 2;
-  info.format = format;
-  SndFile file(sf_open(path.c_str(), SFM_WRITE, &info));
-  if (!file) throw std::runtime_error(path.string() + ": " + sf_strerror(nullptr));
-  const sf_count_t frames = static_cast<sf_count_t>(samples.size() / 2);
-  if (sf_writef_short(file.get(), samples.data(), frames) != frames)
-    throw std::runtime_error(path.string() + ": short write");
+  WriteAudio(
+      path,
+      (format & SF_FORMAT_TYPEMASK) == SF_FORMAT_FLAC ? AudioFormat::Flac16 : AudioFormat::Wave16,
+      samples);
+}
+
+int SndfileFormat(AudioFormat format) {
+  switch (format) {
+    case AudioFormat::Wave8:
+      return SF_FORMAT_WAV | SF_FORMAT_PCM_U8;
+    case AudioFormat::Wave24:
+      return SF_FORMAT_WAV | SF_FORMAT_PCM_24;
+    case AudioFormat::Wave32:
+      return SF_FORMAT_WAV | SF_FORMAT_PCM_32;
+    case AudioFormat::WaveFloat:
+      return SF_FORMAT_WAV | SF_FORMAT_FLOAT;
+    case AudioFormat::WaveDouble:
+      return SF_FORMAT_WAV | SF_FORMAT_DOUBLE;
+    case AudioFormat::Aiff16:
+      return SF_FORMAT_AIFF | SF_FORMAT_PCM_16;
+    case AudioFormat::Flac16:
+    case AudioFormat::FlacUnsized:
+      return SF_FORMAT_FLAC | SF_FORMAT_PCM_16;
+    case AudioFormat::Flac24:
+      return SF_FORMAT_FLAC | SF_FORMAT_PCM_24;
+    default:
+      return SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+  }
+}
+
+// Zeroes the 36-bit sample count in a FLAC file's STREAMINFO block.
+void UnsizeFlac(const std::filesystem::path& path) {
+  std::fstream file(path, std::ios::binary | std::ios::in | std::ios::out);
+  char bytes[8];
+  file.seekg(18);
+  file.read(bytes, 8);
+  bytes[3] = static_cast<char>(bytes[3] & 0xf0);
+  std::fill(bytes + 4, bytes + 8, '\0');
+  file.seekp(18);
+  file.write(bytes, 8);
+  if (!file) throw std::runtime_error(path.string() + ": cannot rewrite");
+}
+
+std::string TrackLine(int number, bool audio) {
+  char line[64];
+  std::snprintf(line, sizeof line, "  TRACK %02d %s\n", number, audio ? "AUDIO" : "MODE1/2352");
+  return line;
 }
 
 }  // namespace
@@ -68,21 +106,27 @@ std::int32_t TestDisc::LeadOut() const {
   return TrackStart(static_cast<int>(tracks.size())) + tracks.back().frames;
 }
 
-std::int16_t TestDisc::Sample(std::int32_t address, int index) const {
+bool TestDisc::Silent(std::int32_t address) const {
   std::int32_t at = kLeadIn;
   for (const TestTrack& t : tracks) {
-    if (address < at + t.silence) return 0;
+    if (address < at + t.silence) return true;
     at += t.silence + t.gap + t.frames;
-    if (address < at) return PatternSample(address, index);
+    if (address < at) return false;
   }
-  return 0;
+  return true;
+}
+
+std::int16_t TestDisc::Sample(std::int32_t address, int index) const {
+  return Silent(address) ? std::int16_t{0} : PatternSample(address, index);
 }
 
 std::vector<std::int16_t> TestDisc::Samples(std::int32_t address, int count) const {
-  std::vector<std::int16_t> samples;
-  samples.reserve(static_cast<std::size_t>(count) * kSamples);
-  for (int f = 0; f < count; ++f)
-    for (int i = 0; i < kSamples; ++i) samples.push_back(Sample(address + f, i));
+  std::vector<std::int16_t> samples(static_cast<std::size_t>(count) * kSamples, 0);
+  for (int f = 0; f < count; ++f) {
+    if (Silent(address + f)) continue;
+    for (int i = 0; i < kSamples; ++i)
+      samples[static_cast<std::size_t>(f) * kSamples + i] = PatternSample(address + f, i);
+  }
   return samples;
 }
 
@@ -108,6 +152,140 @@ std::string CueTime(std::int32_t frames) {
   char text[16];
   std::snprintf(text, sizeof text, "%02d:%02d:%02d", frames / 4500, frames / 75 % 60, frames % 75);
   return text;
+}
+
+std::string Extension(AudioFormat format) {
+  switch (format) {
+    case AudioFormat::RawLittle:
+    case AudioFormat::RawBig:
+      return "bin";
+    case AudioFormat::Aiff16:
+      return "aiff";
+    case AudioFormat::Flac16:
+    case AudioFormat::Flac24:
+    case AudioFormat::FlacUnsized:
+      return "flac";
+    default:
+      return "wav";
+  }
+}
+
+std::string CueType(AudioFormat format) {
+  switch (format) {
+    case AudioFormat::RawLittle:
+      return "BINARY";
+    case AudioFormat::RawBig:
+      return "MOTOROLA";
+    case AudioFormat::Aiff16:
+      return "AIFF";
+    default:
+      return Extension(format) == "flac" ? "FLAC" : "WAVE";
+  }
+}
+
+void WriteAudio(const std::filesystem::path& path, AudioFormat format,
+                const std::vector<std::int16_t>& samples) {
+  if (format == AudioFormat::RawLittle || format == AudioFormat::RawBig) {
+    WriteFile(path,
+              Bytes(samples, format == AudioFormat::RawLittle ? BinOrder::Little : BinOrder::Big));
+    return;
+  }
+  SF_INFO info{};
+  info.samplerate = 44100;
+  info.channels = 2;
+  info.format = SndfileFormat(format);
+  {
+    SndFile file(sf_open(path.c_str(), SFM_WRITE, &info));
+    if (!file) throw std::runtime_error(path.string() + ": " + sf_strerror(nullptr));
+    const sf_count_t frames = static_cast<sf_count_t>(samples.size() / 2);
+    sf_count_t written;
+    if (format == AudioFormat::WaveFloat || format == AudioFormat::WaveDouble) {
+      // Floating-point files hold the samples as fractions of full scale, unscaled on writing.
+      std::vector<double> values(samples.begin(), samples.end());
+      for (double& v : values) v /= 32768.0;
+      sf_command(file.get(), SFC_SET_NORM_DOUBLE, nullptr, SF_TRUE);
+      written = sf_writef_double(file.get(), values.data(), frames);
+    } else {
+      std::vector<int> values(samples.begin(), samples.end());
+      for (int& v : values) v *= 65536;
+      written = sf_writef_int(file.get(), values.data(), frames);
+    }
+    if (written != frames) throw std::runtime_error(path.string() + ": short write");
+  }
+  if (format == AudioFormat::FlacUnsized) UnsizeFlac(path);
+}
+
+std::filesystem::path WriteOneFileCue(const TestDisc& disc, const std::filesystem::path& folder,
+                                      AudioFormat format) {
+  const std::string name = "disc." + Extension(format);
+  std::vector<std::int16_t> samples;
+  std::string cue = "FILE \"" + name + "\" " + CueType(format) + "\n";
+  std::int32_t fileFrame = 0;
+  for (std::size_t i = 0; i < disc.tracks.size(); ++i) {
+    const TestTrack& t = disc.tracks[i];
+    const int number = static_cast<int>(i) + 1;
+    cue += TrackLine(number, t.audio);
+    if (t.silence > 0) cue += "    PREGAP " + CueTime(t.silence) + "\n";
+    if (t.gap > 0) cue += "    INDEX 00 " + CueTime(fileFrame) + "\n";
+    cue += "    INDEX 01 " + CueTime(fileFrame + t.gap) + "\n";
+    const std::int32_t start = disc.TrackStart(number) - t.gap;
+    // A data track's sectors hold no sound; its bytes read as samples are these.
+    const std::vector<std::int16_t> part =
+        t.audio ? disc.Samples(start, t.gap + t.frames)
+                : std::vector<std::int16_t>(std::size_t(t.gap + t.frames) * kSamples, 0x5a5a);
+    samples.insert(samples.end(), part.begin(), part.end());
+    fileFrame += t.gap + t.frames;
+  }
+  WriteAudio(folder / name, format, samples);
+  WriteFile(folder / "disc.cue", cue);
+  return folder / "disc.cue";
+}
+
+std::filesystem::path WritePerTrackCue(const TestDisc& disc, const std::filesystem::path& folder,
+                                       AudioFormat format, GapPlace gaps) {
+  const auto name = [&](int number) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%02d.", number);
+    return text + Extension(format);
+  };
+  // The file of track `number` (0: track 1's gap), from `from` on, and then `tail` frames of the
+  // next track's gap.
+  const auto file = [&](int number, std::int32_t from, std::int32_t frames, std::int32_t tail = 0) {
+    std::vector<std::int16_t> samples = disc.Samples(from, frames);
+    if (tail > 0) {
+      const std::vector<std::int16_t> gap = disc.Samples(disc.TrackStart(number + 1) - tail, tail);
+      samples.insert(samples.end(), gap.begin(), gap.end());
+    }
+    WriteAudio(folder / name(number), format, samples);
+    return "FILE \"" + name(number) + "\" " + CueType(format) + "\n";
+  };
+  std::string cue;
+  for (std::size_t i = 0; i < disc.tracks.size(); ++i) {
+    const TestTrack& t = disc.tracks[i];
+    const int number = static_cast<int>(i) + 1;
+    const std::int32_t start = disc.TrackStart(number);
+    const std::string pregap = t.silence > 0 ? "    PREGAP " + CueTime(t.silence) + "\n" : "";
+    if (gaps == GapPlace::OwnFile) {
+      cue += file(number, start - t.gap, t.gap + t.frames) + TrackLine(number, t.audio) + pregap;
+      if (t.gap > 0) cue += "    INDEX 00 00:00:00\n";
+      cue += "    INDEX 01 " + CueTime(t.gap) + "\n";
+      continue;
+    }
+    // The next track's gap ends this track's file.
+    const std::int32_t nextGap = i + 1 < disc.tracks.size() ? disc.tracks[i + 1].gap : 0;
+    if (t.gap == 0) {
+      cue += file(number, start, t.frames, nextGap) + TrackLine(number, t.audio) + pregap;
+    } else if (number == 1) {
+      cue += file(0, start - t.gap, t.gap) + TrackLine(number, t.audio) + pregap +
+             "    INDEX 00 00:00:00\n" + file(number, start, t.frames, nextGap);
+    } else {
+      cue += TrackLine(number, t.audio) + pregap + "    INDEX 00 " +
+             CueTime(disc.tracks[i - 1].frames) + "\n" + file(number, start, t.frames, nextGap);
+    }
+    cue += "    INDEX 01 00:00:00\n";
+  }
+  WriteFile(folder / "disc.cue", cue);
+  return folder / "disc.cue";
 }
 
 std::filesystem::path WriteBinCue(const TestDisc& disc, const std::filesystem::path& folder,

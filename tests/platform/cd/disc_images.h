@@ -28,6 +28,8 @@ struct TestDisc {
   std::int16_t Sample(std::int32_t address, int index) const;
   // Samples of `count` frames from address on.
   std::vector<std::int16_t> Samples(std::int32_t address, int count) const;
+  // Whether address lies in PREGAP silence or outside the tracks.
+  bool Silent(std::int32_t address) const;
 };
 
 // The sound every audio frame of every test disc holds: it differs from frame to frame and in
@@ -55,6 +57,38 @@ std::filesystem::path WriteBinCue(const TestDisc& disc, const std::filesystem::p
 // data tracks go to BIN files.
 std::filesystem::path WriteSoundFileCue(const TestDisc& disc, const std::filesystem::path& folder);
 std::filesystem::path WriteCdrdaoToc(const TestDisc& disc, const std::filesystem::path& folder);
+
+// The ways a test writes a stretch of a disc's sound into one file. Every format holds the
+// samples exactly but the 8-bit one, which keeps their upper bytes.
+enum class AudioFormat {
+  RawLittle,
+  RawBig,
+  Wave16,
+  Wave8,
+  Wave24,
+  Wave32,
+  WaveFloat,
+  WaveDouble,
+  Aiff16,
+  Flac16,
+  Flac24,
+  FlacUnsized,  // a FLAC whose header leaves its length unsaid (0), as a stream encoder may
+};
+// The file name ending and the cue sheet's FILE type for a format.
+std::string Extension(AudioFormat format);
+std::string CueType(AudioFormat format);
+void WriteAudio(const std::filesystem::path& path, AudioFormat format,
+                const std::vector<std::int16_t>& samples);
+
+// Where a cue sheet with one file a track puts each gap (INDEX 00): at the start of the track's
+// own file, or at the end of the file before (track 1's gap then has a file of its own).
+enum class GapPlace { OwnFile, PreviousFile };
+// One audio file for the whole disc, named disc.<ext>; data tracks only in raw formats.
+std::filesystem::path WriteOneFileCue(const TestDisc& disc, const std::filesystem::path& folder,
+                                      AudioFormat format);
+// Files NN.<ext>, one a track.
+std::filesystem::path WritePerTrackCue(const TestDisc& disc, const std::filesystem::path& folder,
+                                       AudioFormat format, GapPlace gaps);
 
 // Writes bytes to a file, replacing it.
 void WriteFile(const std::filesystem::path& path, const std::string& bytes);

@@ -1,0 +1,243 @@
+// The program's drive path on the emulated drive: the CD component, its playback engine and
+// the physical-drive back end, with libcdio and libcdio-paranoia doing the reading, through
+// the tray, disc changes, damaged sectors, a slow drive, a drive that vanishes and the errors
+// at start-up.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <stdexcept>
+#include <thread>
+
+#include "platform/cd/media_player.h"
+#include "tests/emulated_drive/drive_control.h"
+#include "tests/platform/cd/capture_sink.h"
+#include "tests/platform/cd/disc_images.h"
+
+namespace tornello {
+namespace {
+
+using test::TestDisc;
+
+constexpr int kSampleFrames = 588;
+
+TestDisc DiscA() { return {{{300}, {225, true, 30}}}; }
+TestDisc DiscB() { return {{{150}, {120}, {180}}}; }
+
+std::int64_t MsOf(const TestDisc& disc) {
+  return std::int64_t{disc.LeadOut() - disc.TrackStart(1)} * 1000 / 75;
+}
+
+class DrivePathTest : public ::testing::Test {
+ protected:
+  DrivePathTest() {
+    std::filesystem::create_directories(folder_ / "a");
+    std::filesystem::create_directories(folder_ / "b");
+    cueA_ = test::WriteBinCue(DiscA(), folder_ / "a");
+    cueB_ = test::WriteBinCue(DiscB(), folder_ / "b");
+  }
+  std::unique_ptr<TMediaPlayer> Start(const std::string& disc = "") {
+    auto player = std::make_unique<TMediaPlayer>(disc, clock_, test::CaptureInto(sink_));
+    player->Open();
+    player->SetTimeFormat(TimeFormat::Milliseconds);
+    return player;
+  }
+  // Asks the mode as the frame tick does, until it reads `mode` or ten seconds have passed.
+  bool WaitForMode(TMediaPlayer& player, CdMode mode) {
+    for (int i = 0; i < 1000; ++i) {
+      if (player.Mode() == mode) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+  }
+  // The drive's requests made from this (the user interface's) thread since the log's mark.
+  std::vector<std::string> FromThisThread() {
+    return drive_.LogWith("tid=" + std::to_string(::gettid()) + " ");
+  }
+  static bool Silent(const std::vector<std::int16_t>& samples) {
+    return std::all_of(samples.begin(), samples.end(), [](std::int16_t s) { return s == 0; });
+  }
+
+  test::ScratchFolder folder_{"drive-path"};
+  test::DriveControl drive_{folder_.Path()};
+  std::filesystem::path cueA_, cueB_;
+  ManualClock clock_{1000};
+  test::CaptureSink* sink_ = nullptr;
+};
+
+TEST_F(DrivePathTest, TheDefaultDriveAndANamedOnePlayTheDiscBitExactThroughParanoiaAtFourTimes) {
+  drive_.Insert(cueA_);
+  const TestDisc disc = DiscA();
+  for (const std::string name : {"", "/dev/sr0"}) {
+    drive_.MarkLog();
+    auto player = Start(name);
+    EXPECT_EQ(player->Mode(), CdMode::Stopped) << name;
+    EXPECT_EQ(player->Tracks(), 2) << name;
+    EXPECT_EQ(player->Length(), MsOf(disc)) << name;
+    EXPECT_EQ(player->TrackLength(2), 225 * 1000 / 75) << name;
+    EXPECT_EQ(player->TrackPosition(2), disc.TrackStart(2) * 1000 / 75) << name;
+    player->Play();
+    const std::int32_t frames = disc.LeadOut() - disc.TrackStart(1);
+    EXPECT_TRUE(sink_->Pull(frames * kSampleFrames) == disc.Samples(disc.TrackStart(1), frames))
+        << name;
+    const auto speeds = drive_.LogWith("speed asked");
+    ASSERT_EQ(speeds.size(), 1u) << name;
+    EXPECT_NE(speeds[0].find("speed asked 4x"), std::string::npos) << speeds[0];
+    EXPECT_FALSE(drive_.LogWith("mmc READ CD").empty()) << "not read through paranoia";
+    EXPECT_TRUE(drive_.LogWith("unknown").empty()) << drive_.LogWith("unknown")[0];
+  }
+}
+
+TEST_F(DrivePathTest, ATrayOpenedWhilePlayingSilencesTheDiscAndAnotherDiscPlaysOnceItSpinsUp) {
+  drive_.Insert(cueA_);
+  auto player = Start();
+  player->Play();
+  EXPECT_FALSE(Silent(sink_->Pull(20 * kSampleFrames)));
+  drive_.OpenTray();
+  ASSERT_TRUE(WaitForMode(*player, CdMode::Open));
+  EXPECT_EQ(player->Tracks(), 0);
+  EXPECT_EQ(player->Position(), 0u);
+  EXPECT_EQ(player->Length(), 0u);
+  EXPECT_FALSE(sink_->Active());
+  EXPECT_TRUE(Silent(sink_->Pull(10 * kSampleFrames)));
+
+  drive_.Set("ready", "no");
+  drive_.Insert(cueB_);
+  ASSERT_TRUE(WaitForMode(*player, CdMode::NotReady));
+  EXPECT_EQ(player->Length(), 0u);
+  drive_.Set("ready", "");
+  ASSERT_TRUE(WaitForMode(*player, CdMode::Stopped));
+  const TestDisc disc = DiscB();
+  EXPECT_EQ(player->Tracks(), 3);
+  EXPECT_EQ(player->Length(), MsOf(disc));
+  EXPECT_EQ(player->Position(), 150u * 1000 / 75);
+  player->Play();
+  EXPECT_TRUE(sink_->Pull(30 * kSampleFrames) == disc.Samples(150, 30));
+}
+
+TEST_F(DrivePathTest, AnEmptyDriveAtStartUpIsOpenAndTakesADiscPutInLater) {
+  drive_.Insert("");
+  auto player = Start();
+  EXPECT_EQ(player->Mode(), CdMode::Open);
+  EXPECT_EQ(player->Tracks(), 0);
+  drive_.Insert(cueB_);
+  ASSERT_TRUE(WaitForMode(*player, CdMode::Stopped));
+  EXPECT_EQ(player->Tracks(), 3);
+  player->Play();
+  EXPECT_TRUE(sink_->Pull(5 * kSampleFrames) == DiscB().Samples(150, 5));
+}
+
+TEST_F(DrivePathTest, FirstReadErrorsAreRepairedAndAnUnreadableRangeIsSilentForThatRangeOnly) {
+  drive_.Insert(cueA_);
+  drive_.AddRange("flaky", 20, 60);
+  drive_.AddRange("unreadable", 200, 210);
+  const TestDisc disc = DiscA();
+  auto player = Start();
+  player->Play();
+  const std::int32_t frames = disc.LeadOut() - 150;
+  const std::vector<std::int16_t> heard = sink_->Pull(frames * kSampleFrames);
+  ASSERT_EQ(heard.size(), std::size_t{1176} * frames);
+  std::vector<std::int16_t> expected = disc.Samples(150, frames);
+  std::fill(expected.begin() + 200 * 1176, expected.begin() + 210 * 1176, std::int16_t{0});
+  for (std::int32_t f = 0; f < frames; ++f) {
+    const auto at = heard.begin() + std::size_t{1176} * f;
+    if (!std::equal(at, at + 1176, expected.begin() + std::size_t{1176} * f)) {
+      ADD_FAILURE() << "sector " << f << " does not hold the disc's sound";
+      break;
+    }
+  }
+  EXPECT_FALSE(drive_.LogWith("medium error at lsn=20").empty());
+}
+
+TEST_F(DrivePathTest, ASlowDriveNeverHoldsUpTheInterfaceThreadAndPlaysOnWithoutNoise) {
+  drive_.Insert(cueA_);
+  auto player = Start();
+  drive_.MarkLog();
+  // Half real time for the first chunks, as a drive spinning up reads.
+  drive_.Set("read_us", "27000");
+  player->Play();
+  std::vector<std::int16_t> heard;
+  std::thread listener([&] { heard = sink_->Pull(100 * kSampleFrames); });
+  std::chrono::steady_clock::duration longest{};
+  const auto start = std::chrono::steady_clock::now();
+  bool spunUp = false;
+  while (std::chrono::steady_clock::now() < start + std::chrono::seconds(4)) {
+    if (!spunUp && std::chrono::steady_clock::now() > start + std::chrono::seconds(2)) {
+      drive_.Set("read_us", "");
+      spunUp = true;
+    }
+    const auto before = std::chrono::steady_clock::now();
+    player->Mode();
+    player->Position();
+    player->Tracks();
+    longest = std::max(longest, std::chrono::steady_clock::now() - before);
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  listener.join();
+  EXPECT_TRUE(heard == DiscA().Samples(150, 100));
+  RecordProperty(
+      "longest_interface_call_us",
+      static_cast<int>(std::chrono::duration_cast<std::chrono::microseconds>(longest).count()));
+  std::printf("longest interface call during slow reads: %lld us\n",
+              static_cast<long long>(
+                  std::chrono::duration_cast<std::chrono::microseconds>(longest).count()));
+  EXPECT_FALSE(drive_.LogWith("READ CD").empty());
+  EXPECT_TRUE(FromThisThread().empty()) << FromThisThread()[0];
+  EXPECT_EQ(player->Mode(), CdMode::Playing);
+  EXPECT_TRUE(sink_->Pull(200 * kSampleFrames) == DiscA().Samples(250, 200));
+}
+
+TEST_F(DrivePathTest, ADriveThatVanishesWhilePlayingIsOpenAndLeftAlone) {
+  drive_.Insert(cueA_);
+  auto player = Start();
+  player->Play();
+  sink_->Pull(10 * kSampleFrames);
+  drive_.MarkLog();
+  drive_.Set("vanished", "yes");
+  ASSERT_TRUE(WaitForMode(*player, CdMode::Open));
+  EXPECT_EQ(player->Tracks(), 0);
+  EXPECT_TRUE(Silent(sink_->Pull(10 * kSampleFrames)));
+  EXPECT_TRUE(FromThisThread().empty()) << FromThisThread()[0];
+  // Left alone, it is asked no more than its polls.
+  drive_.MarkLog();
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  EXPECT_LE(drive_.Log().size(), 12u);
+  EXPECT_EQ(player->Mode(), CdMode::Open);
+  player->Close();
+  EXPECT_FALSE(player->IsOpen());
+}
+
+TEST_F(DrivePathTest, StartUpErrorsSayWhatIsWrongAndAMountedDataSessionStillPlays) {
+  drive_.Insert(cueA_);
+  const auto openError = [&] {
+    try {
+      Start();
+    } catch (const std::runtime_error& error) {
+      return std::string(error.what());
+    }
+    return std::string();
+  };
+  drive_.Set("denied", "yes");
+  const std::string denied = openError();
+  EXPECT_NE(denied.find("/dev/sr0: Permission denied"), std::string::npos) << denied;
+  EXPECT_NE(denied.find("cdrom group"), std::string::npos) << denied;
+  drive_.Set("denied", "");
+
+  drive_.Set("busy", "holder");
+  EXPECT_EQ(openError(), "/dev/sr0: the drive is in use by another program");
+
+  drive_.Set("busy", "mounted");
+  auto player = Start();
+  EXPECT_EQ(player->Tracks(), 2);
+  player->Play();
+  EXPECT_TRUE(sink_->Pull(5 * kSampleFrames) == DiscA().Samples(150, 5));
+  // A second copy of the program is still refused, mounted or not.
+  EXPECT_EQ(openError(), "/dev/sr0: the drive is in use by another program");
+  drive_.Set("busy", "");
+  EXPECT_EQ(openError(), "/dev/sr0: the drive is in use by another program");
+}
+
+}  // namespace
+}  // namespace tornello

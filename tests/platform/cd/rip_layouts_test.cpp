@@ -1,0 +1,294 @@
+// Rips as real tools and hand-made sheets lay them out, one table: each row writes a disc image
+// and says the disc it must give (its tracks' lengths, gaps and silence, from which the starts
+// follow) or the error it must raise. A row that opens is read back whole and compared with the
+// sound its files were written from. Every image is opened by a name without a folder, from
+// inside its folder, as `tornello disc.cue` does.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <stdexcept>
+
+#include "platform/cd/open_drive.h"
+#include "tests/platform/cd/disc_images.h"
+
+namespace tornello {
+namespace {
+
+using test::AudioFormat;
+using test::GapPlace;
+using test::TestDisc;
+using test::TestTrack;
+
+using Writer = std::function<std::filesystem::path(const TestDisc&, const std::filesystem::path&)>;
+
+struct Rip {
+  const char* name;
+  TestDisc disc;  // what the image must give; unused where it must fail
+  Writer write;
+  std::vector<std::string> error;  // words the error must hold; empty when the image plays
+  int bits = 16;                   // of each sample that the source's format keeps
+};
+
+void PrintTo(const Rip& rip, std::ostream* out) { *out << rip.name; }
+
+std::string ReadText(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+Writer OneFile(AudioFormat format) {
+  return [format](const TestDisc& d, const auto& f) { return WriteOneFileCue(d, f, format); };
+}
+
+Writer PerTrack(AudioFormat format, GapPlace gaps) {
+  return [=](const TestDisc& d, const auto& f) { return WritePerTrackCue(d, f, format, gaps); };
+}
+
+// The image `write` makes, with its text changed by `edit`.
+Writer Edited(Writer write, std::function<void(std::string&, const std::filesystem::path&)> edit) {
+  return [=](const TestDisc& d, const std::filesystem::path& f) {
+    const std::filesystem::path image = write(d, f);
+    std::string text = ReadText(image);
+    edit(text, f);
+    test::WriteFile(image, text);
+    return image;
+  };
+}
+
+void Replace(std::string& text, const std::string& from, const std::string& to) {
+  for (std::size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size())
+    text.replace(at, from.size(), to);
+}
+
+std::filesystem::path OneTrackCue(const std::filesystem::path& folder, const std::string& file,
+                                  const std::string& type) {
+  test::WriteFile(folder / "disc.cue",
+                  "FILE \"" + file + "\" " + type + "\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n");
+  return folder / "disc.cue";
+}
+
+void MakeFifo(const std::filesystem::path& path) {
+  if (::mkfifo(path.c_str(), 0600) != 0) throw std::runtime_error("mkfifo " + path.string());
+}
+
+// Three tracks, the second with a gap: enough for every boundary to show.
+const TestDisc kThree{{{120}, {90, true, 15}, {75}}};
+// Gaps everywhere, track 1's too, and PREGAP silence before a gap.
+const TestDisc kGapped{{{100, true, 30}, {80, true, 12}, {90}, {60, true, 20, 40}}};
+const TestDisc kGappedButFirst{{{100}, {80, true, 12}, {90, false}, {60, true, 20}}};
+
+TestDisc Tracks(int count, std::int32_t frames) {
+  return TestDisc{std::vector<TestTrack>(static_cast<std::size_t>(count), TestTrack{frames})};
+}
+
+const Rip kRips[] = {
+    // Sound files of every sample format come out at their true level.
+    {"float WAVE", kThree, OneFile(AudioFormat::WaveFloat), {}},
+    {"double WAVE", kThree, OneFile(AudioFormat::WaveDouble), {}},
+    {"24-bit WAVE", kThree, OneFile(AudioFormat::Wave24), {}},
+    {"32-bit WAVE", kThree, OneFile(AudioFormat::Wave32), {}},
+    {"8-bit WAVE", kThree, OneFile(AudioFormat::Wave8), {}, 8},
+    {"AIFF", kThree, OneFile(AudioFormat::Aiff16), {}},
+    {"24-bit FLAC", kThree, OneFile(AudioFormat::Flac24), {}},
+    // A FLAC that does not say how long it is, as one file and as one file a track.
+    {"FLAC of unsaid length", kThree, OneFile(AudioFormat::FlacUnsized), {}},
+    {"FLACs of unsaid length, one a track",
+     kGapped,
+     PerTrack(AudioFormat::FlacUnsized, GapPlace::OwnFile),
+     {}},
+    // One file a track, each gap ending the file before its track's.
+    {"WAVE a track, gaps ending the file before",
+     kGapped,
+     PerTrack(AudioFormat::Wave16, GapPlace::PreviousFile),
+     {}},
+    {"BIN a track, gaps ending the file before",
+     kGappedButFirst,
+     PerTrack(AudioFormat::RawLittle, GapPlace::PreviousFile),
+     {}},
+    {"FLAC a track, gaps ending the file before",
+     kGapped,
+     PerTrack(AudioFormat::Flac24, GapPlace::PreviousFile),
+     {}},
+    {"MOTOROLA a track, gaps in their own files",
+     kGappedButFirst,
+     PerTrack(AudioFormat::RawBig, GapPlace::OwnFile),
+     {}},
+    // Line ends.
+    {"no newline after the last line",
+     kThree,
+     Edited(OneFile(AudioFormat::RawLittle),
+            [](std::string& text, const auto&) { text.pop_back(); }),
+     {}},
+    {"CR LF line ends",
+     kGapped,
+     Edited(PerTrack(AudioFormat::Wave16, GapPlace::PreviousFile),
+            [](std::string& text, const auto&) { Replace(text, "\n", "\r\n"); }),
+     {}},
+    {"CR LF line ends, none after the last line",
+     kThree,
+     Edited(OneFile(AudioFormat::Wave16),
+            [](std::string& text, const auto&) {
+              Replace(text, "\n", "\r\n");
+              text.resize(text.size() - 2);
+            }),
+     {}},
+    // File names as other systems write them.
+    {"FILE in other letter case",
+     kThree,
+     Edited(OneFile(AudioFormat::RawLittle),
+            [](std::string& text, const auto&) { Replace(text, "disc.bin", "Disc.BIN"); }),
+     {}},
+    {"FILE with back-slashes",
+     kThree,
+     Edited(OneFile(AudioFormat::Wave16),
+            [](std::string& text, const std::filesystem::path& folder) {
+              std::filesystem::create_directories(folder / "Rips" / "Album");
+              std::filesystem::rename(folder / "disc.wav", folder / "Rips" / "Album" / "disc.wav");
+              Replace(text, "disc.wav", "rips\\\\ALBUM\\\\disc.wav");
+            }),
+     {}},
+    {"a missing FILE",
+     {},
+     [](const TestDisc&, const auto& f) { return OneTrackCue(f, "gone.bin", "BINARY"); },
+     {"disc.cue: ", "gone.bin", "No such file"}},
+    // The number of tracks a disc may hold.
+    {"99 tracks", Tracks(99, 30), OneFile(AudioFormat::RawLittle), {}},
+    {"100 tracks",
+     Tracks(100, 30),
+     OneFile(AudioFormat::RawLittle),
+     {"disc.cue", "more than 99 tracks"}},
+    // What is not a regular file is never opened.
+    {"a FIFO for a FILE",
+     {},
+     [](const TestDisc&, const auto& f) {
+       MakeFifo(f / "pipe.bin");
+       return OneTrackCue(f, "pipe.bin", "BINARY");
+     },
+     {"disc.cue", "pipe.bin", "not a regular file"}},
+    {"a FIFO for the cue sheet",
+     {},
+     [](const TestDisc&, const auto& f) {
+       MakeFifo(f / "disc.cue");
+       return f / "disc.cue";
+     },
+     {"disc.cue", "not a regular file"}},
+    // Sound files named as raw samples would play as noise.
+    {"a FLAC said to be BINARY",
+     {},
+     [](const TestDisc&, const auto& f) {
+       test::WriteAudio(f / "disc.flac", AudioFormat::Flac16, std::vector<std::int16_t>(2352));
+       return OneTrackCue(f, "disc.flac", "BINARY");
+     },
+     {"disc.cue", "disc.flac", "holds FLAC sound", "BINARY"}},
+    {"a WAVE said to be MOTOROLA",
+     {},
+     [](const TestDisc&, const auto& f) {
+       test::WriteAudio(f / "a.wav", AudioFormat::Wave16, std::vector<std::int16_t>(2352));
+       return OneTrackCue(f, "a.wav", "MOTOROLA");
+     },
+     {"a.wav", "holds WAVE sound", "MOTOROLA"}},
+    {"an MP3 said to be BINARY",
+     {},
+     [](const TestDisc&, const auto& f) {
+       test::WriteFile(f / "a.mp3", "ID3\x04" + std::string(20000, '\x11'));
+       return OneTrackCue(f, "a.mp3", "BINARY");
+     },
+     {"a.mp3", "holds MP3 sound"}},
+    {"an INDEX 00 after its INDEX 01 in one file",
+     kThree,
+     Edited(OneFile(AudioFormat::RawLittle),
+            [](std::string& text, const auto&) {
+              Replace(text, "INDEX 00 00:01:45", "INDEX 00 00:02:00");
+            }),
+     {"track 2", "INDEX 00 follows its INDEX 01"}},
+};
+
+// Runs in the image's folder while it lives.
+class InFolder {
+ public:
+  explicit InFolder(const std::filesystem::path& folder)
+      : previous_(std::filesystem::current_path()) {
+    std::filesystem::current_path(folder);
+  }
+  ~InFolder() { std::filesystem::current_path(previous_); }
+
+ private:
+  std::filesystem::path previous_;
+};
+
+// Whether each address from 0 to the lead-out is heard: data tracks never are.
+std::vector<bool> Heard(const TestDisc& disc) {
+  std::vector<bool> heard(static_cast<std::size_t>(disc.LeadOut()), true);
+  for (std::size_t t = 0; t < disc.tracks.size(); ++t) {
+    if (disc.tracks[t].audio) continue;
+    const std::int32_t start = disc.TrackStart(static_cast<int>(t) + 1);
+    for (std::int32_t a = start - disc.tracks[t].gap; a < start + disc.tracks[t].frames; ++a)
+      heard[static_cast<std::size_t>(a)] = false;
+  }
+  return heard;
+}
+
+class RipLayout : public ::testing::TestWithParam<Rip> {};
+
+TEST_P(RipLayout, GivesThePressedDiscOrSaysWhy) {
+  const Rip& rip = GetParam();
+  test::ScratchFolder folder("rip");
+  const std::filesystem::path image =
+      rip.write(rip.disc, folder.Path()).lexically_relative(folder.Path());
+  InFolder here(folder.Path());
+  if (!rip.error.empty()) {
+    try {
+      OpenDrive(image.string());
+      FAIL() << rip.name << " opened";
+    } catch (const std::runtime_error& error) {
+      const std::string text = error.what();
+      for (const std::string& word : rip.error)
+        EXPECT_NE(text.find(word), std::string::npos) << rip.name << ": \"" << text << "\"";
+    }
+    return;
+  }
+  const auto drive = OpenDrive(image.string());
+  const DriveReport report = drive->Poll();
+  ASSERT_TRUE(report.toc);
+  const DiscToc& toc = *report.toc;
+  const TestDisc& disc = rip.disc;
+  ASSERT_EQ(toc.TrackCount(), static_cast<int>(disc.tracks.size()));
+  for (int t = 1; t <= toc.TrackCount(); ++t) {
+    EXPECT_EQ(toc.Find(t)->start, disc.TrackStart(t)) << "track " << t;
+    EXPECT_EQ(toc.Find(t)->audio, disc.tracks[static_cast<std::size_t>(t - 1)].audio);
+  }
+  ASSERT_EQ(toc.LeadOut(), disc.LeadOut());
+  // Uneven reads from uneven places cross every track and file boundary.
+  const auto mask = static_cast<std::int16_t>(0xffff << (16 - rip.bits));
+  const std::vector<bool> heard = Heard(disc);
+  std::int32_t address = 150;
+  int count = 1;
+  while (address < disc.LeadOut()) {
+    count = std::min(count, disc.LeadOut() - address);
+    std::vector<std::int16_t> samples(static_cast<std::size_t>(count) * 1176, 7);
+    drive->Read(address, count, samples.data());
+    std::vector<std::int16_t> expected = disc.Samples(address, count);
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+      const bool on = heard[static_cast<std::size_t>(address) + i / 1176];
+      expected[i] = on ? static_cast<std::int16_t>(expected[i] & mask) : std::int16_t{0};
+    }
+    ASSERT_EQ(samples, expected) << rip.name << " at " << address;
+    address += count;
+    count = count * 3 % 97 + 1;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rips, RipLayout, ::testing::ValuesIn(kRips), [](const auto& info) {
+  std::string name = info.param.name;
+  for (char& c : name) {
+    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+  }
+  return name;
+});
+
+}  // namespace
+}  // namespace tornello
