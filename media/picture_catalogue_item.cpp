@@ -1,21 +1,13 @@
 #include "media/picture_catalogue_item.h"
 
 #include <array>
-#include <cstdio>
 #include <stdexcept>
 
 namespace tornello {
 namespace {
 
-// What makes two draws of one item alike: its address and the numbers of the draw, the
-// fractions written exactly.
-std::string DrawIdentity(const void* item, int patternIndex, int x, int y, int width = 0,
-                         int height = 0, double centerX = 0, double centerY = 0, int angle = 0) {
-  char text[160];
-  std::snprintf(text, sizeof text, "%p %d %d %d %d %d %a %a %d", item, patternIndex, x, y, width,
-                height, centerX, centerY, angle);
-  return text;
-}
+// The draws' numbers in a frame's list.
+enum DrawKind { kPatternDraw, kRotatedDraw };
 
 }  // namespace
 
@@ -81,12 +73,9 @@ void TPictureCollectionItem::DrawPattern(IndexedSurface& dest, int x, int y, int
     CopyPattern(dest, x, y, loaded_, *rect, DrawKey());
     return;
   }
-  composition_->Add(PatternBounds(dest, x, y, *rect), DrawIdentity(this, patternIndex, x, y),
-                    [this, x, y, patternIndex](IndexedSurface& surface, const SurfaceRect& clip) {
-                      if (const PatternRect* r = FindPattern(patternIndex)) {
-                        CopyPattern(surface, x, y, loaded_, *r, DrawKey(), clip);
-                      }
-                    });
+  DrawParams params;
+  params.values = {kPatternDraw, patternIndex, x, y};
+  composition_->Add(PatternBounds(dest, x, y, *rect), *this, params);
 }
 
 void TPictureCollectionItem::DrawRotated(IndexedSurface& dest, int x, int y, int width, int height,
@@ -99,12 +88,23 @@ void TPictureCollectionItem::DrawRotated(IndexedSurface& dest, int x, int y, int
     DrawRotatedNow(dest, patternIndex, placement, dest.Bounds());
     return;
   }
-  composition_->Add(
-      RotatedBounds(dest, loaded_, *rect, placement),
-      DrawIdentity(this, patternIndex, x, y, width, height, centerX, centerY, angle),
-      [this, patternIndex, placement](IndexedSurface& surface, const SurfaceRect& clip) {
-        DrawRotatedNow(surface, patternIndex, placement, clip);
-      });
+  DrawParams params;
+  params.values = {kRotatedDraw, patternIndex, x, y, width, height, angle};
+  params.fractions = {centerX, centerY};
+  composition_->Add(RotatedBounds(dest, loaded_, *rect, placement), *this, params);
+}
+
+void TPictureCollectionItem::DrawClipped(IndexedSurface& surface, const SurfaceRect& clip,
+                                         const DrawParams& params) {
+  const auto& v = params.values;
+  if (v[0] == kPatternDraw) {
+    if (const PatternRect* rect = FindPattern(v[1])) {
+      CopyPattern(surface, v[2], v[3], loaded_, *rect, DrawKey(), clip);
+    }
+    return;
+  }
+  DrawRotatedNow(surface, v[1],
+                 {v[2], v[3], v[4], v[5], params.fractions[0], params.fractions[1], v[6]}, clip);
 }
 
 bool TPictureCollectionItem::SameTurn(int patternIndex, const RotatedPlacement& placement,

@@ -19,7 +19,7 @@
 
 namespace tornello {
 
-class TPictureCollectionItem : public tornello::Picture {
+class TPictureCollectionItem : public tornello::Picture, public FrameDrawer {
  public:
   // Settings, fixed for the program's run.
   std::string Name;
@@ -59,6 +59,9 @@ class TPictureCollectionItem : public tornello::Picture {
   void MarkInitialized() { initialized_ = true; }
   // Drops the loaded copy and the patterns; the item stays initialised.
   void Discard();
+  // A listed draw, made when its frame is composed.
+  void DrawClipped(IndexedSurface& surface, const SurfaceRect& clip,
+                   const DrawParams& params) override;
   // Draws onto target are listed in composition from now on; null for neither draws at once.
   void ComposeOnto(const IndexedSurface* target, FrameComposition* composition) {
     compositionTarget_ = target;

@@ -4,10 +4,6 @@
 
 namespace tornello {
 
-void FrameComposition::Add(const SurfaceRect& bounds, std::string key, Draw draw) {
-  next_.push_back({bounds, std::move(key), std::move(draw)});
-}
-
 std::vector<SurfaceRect> FrameComposition::Damage() const {
   // A pixel outside every draw that differs between the two lists meets the same draws in the
   // same order in both frames, so it keeps its value.
@@ -16,10 +12,7 @@ std::vector<SurfaceRect> FrameComposition::Damage() const {
   for (std::size_t i = 0; i < count; ++i) {
     const Entry* before = i < last_.size() ? &last_[i] : nullptr;
     const Entry* after = i < next_.size() ? &next_[i] : nullptr;
-    if (before != nullptr && after != nullptr && before->key == after->key &&
-        before->bounds == after->bounds) {
-      continue;
-    }
+    if (before != nullptr && after != nullptr && *before == *after) continue;
     if (before != nullptr && !before->bounds.Empty()) damage.push_back(before->bounds);
     if (after != nullptr && !after->bounds.Empty()) damage.push_back(after->bounds);
   }
@@ -56,10 +49,11 @@ std::vector<SurfaceRect> FrameComposition::Compose(IndexedSurface& surface, bool
     }
     for (const Entry& entry : next_) {
       const SurfaceRect clip = entry.bounds.Intersection(area);
-      if (!clip.Empty()) entry.draw(surface, clip);
+      if (!clip.Empty()) entry.drawer->DrawClipped(surface, clip, entry.params);
     }
   }
-  last_ = std::move(next_);
+  // The two lists swap, keeping their room.
+  last_.swap(next_);
   next_.clear();
   return damage;
 }

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "platform/sound/al_voice.h"
+#include "platform/sound/mix_upsampler.h"
 
 namespace tornello {
 
@@ -20,21 +21,45 @@ void TDXSound::Tell(void (SoundDeviceListener::*event)()) {
   for (SoundDeviceListener* listener : listeners) (listener->*event)();
 }
 
+namespace {
+
+// Stream frames for each frame of a mix at this rate: the mix is made at the primary format's
+// rate where that divides the stream's rate, else at the stream's own.
+int UpsamplingFactor(const std::optional<WaveFormat>& primary) {
+  if (!primary || !IsPlayableOutputFormat(*primary)) return 1;
+  const int rate = primary->samplesPerSecond;
+  return rate <= AudioStream::kSampleRate && AudioStream::kSampleRate % rate == 0
+             ? AudioStream::kSampleRate / rate
+             : 1;
+}
+
+}  // namespace
+
 bool TDXSound::MakeOutput(const std::shared_ptr<AlOutput>& output) {
-  const std::optional<WaveFormat> format =
-      stream_ ? Pcm(AudioStream::kChannels, AudioStream::kSampleRate, 16) : primaryFormat_;
-  if (!output->CreateContext(format, stream_ != nullptr)) return false;
-  output->SetMasterGain(focused_ ? 1.0f : 0.0f);
-  if (stream_) {
-    AudioStream* stream = stream_.get();
-    output->SetOnPlay([stream] { stream->Wake(); });
-    AlOutput* mixed = output.get();
-    stream_->SetEffects([mixed](float* samples, int sampleFrames) {
-      mixed->RenderFloat(
-          {samples, static_cast<std::size_t>(sampleFrames) * AudioStream::kChannels});
-    });
-    stream_->SetEffectsAudible(focused_);
+  if (!stream_) {
+    if (!output->CreateContext(primaryFormat_)) return false;
+    output->SetMasterGain(focused_ ? 1.0f : 0.0f);
+    return true;
   }
+  // Always stereo floats, at the primary format's rate where the stream can take it.
+  const int factor = UpsamplingFactor(primaryFormat_);
+  if (!output->CreateContext(Pcm(AudioStream::kChannels, AudioStream::kSampleRate / factor, 16),
+                             true)) {
+    return false;
+  }
+  output->SetMasterGain(focused_ ? 1.0f : 0.0f);
+  AudioStream* stream = stream_.get();
+  output->SetOnPlay([stream] { stream->Wake(); });
+  AlOutput* mixed = output.get();
+  auto upsampler = std::make_shared<MixUpsampler>(
+      AudioStream::kSampleRate / mixed->Format().samplesPerSecond,
+      [mixed](float* samples, int sampleFrames) {
+        mixed->RenderFloat(
+            {samples, static_cast<std::size_t>(sampleFrames) * AudioStream::kChannels});
+      });
+  stream_->SetEffects(
+      [upsampler](float* samples, int sampleFrames) { upsampler->Fill(samples, sampleFrames); });
+  stream_->SetEffectsAudible(focused_);
   return true;
 }
 

@@ -32,8 +32,9 @@ class TDXSound final : public SoundDevice {
   std::function<void(TDXSound& sender)> OnInitialize;
   // Takes effect when the output is made: in Initialize, or when a lost output is reopened. A
   // format that is not 1 or 2 channels of 8- or 16-bit PCM with matching sizes, or that the
-  // device refuses, leaves the device its own. Mixed inside a stream, the stream's format is
-  // the device's own: the asked one is not examined.
+  // device refuses, leaves the device its own. Mixed inside a stream the mix is stereo, at the
+  // asked rate where it divides the stream's 44,100 per second (22,050, 11,025), raised to the
+  // stream's rate; at the stream's rate otherwise.
   void SetPrimaryFormat(const WaveFormat& format);
 
   // Opens the device, tells the listeners, calls OnInitialize, makes the output and has the

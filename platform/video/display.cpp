@@ -120,12 +120,16 @@ void TDXDraw::TextOut(int x, int y, std::string_view text) {
     text_->TextOut(surface_, x, y, text);
     return;
   }
-  std::string line(text);
-  const SurfaceRect bounds = text_->Bounds(surface_, x, y, line);
-  composition_.Add(bounds, std::to_string(x) + " " + std::to_string(y) + " " + line,
-                   [this, x, y, line](IndexedSurface& surface, const SurfaceRect& clip) {
-                     text_->TextOut(surface, x, y, line, clip);
-                   });
+  DrawParams params;
+  params.data = &text_->Kept(text);
+  params.values = {x, y};
+  composition_.Add(text_->Bounds(surface_, x, y, text), *this, params);
+}
+
+void TDXDraw::DrawClipped(IndexedSurface& surface, const SurfaceRect& clip,
+                          const DrawParams& params) {
+  text_->TextOut(surface, params.values[0], params.values[1],
+                 *static_cast<const std::string*>(params.data), clip);
 }
 
 namespace {

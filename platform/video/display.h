@@ -28,7 +28,7 @@ struct DisplayEvents {
   std::function<void()> finalized;
 };
 
-class TDXDraw final : public DisplayComponent {
+class TDXDraw final : public DisplayComponent, private FrameDrawer {
  public:
   static constexpr int kWidth = 640;
   static constexpr int kHeight = 480;
@@ -71,6 +71,9 @@ class TDXDraw final : public DisplayComponent {
  private:
   void MakeWindow();
   bool Ready();
+  // The frame's texts.
+  void DrawClipped(IndexedSurface& surface, const SurfaceRect& clip,
+                   const DrawParams& params) override;
   void Restore();
   void UsePalette(const ColorTable& table);
   // Areas of the back surface, in frame pixels, through the palette onto the window.

@@ -49,6 +49,11 @@ void TextCanvas::TextOut(IndexedSurface& surface, int x, int y, std::string_view
   TextOut(surface, x, y, text, surface.Bounds());
 }
 
+const std::string& TextCanvas::Kept(std::string_view text) {
+  Rendered(text);
+  return rendered_.find(std::string(text))->first;
+}
+
 SurfaceRect TextCanvas::Bounds(const IndexedSurface& surface, int x, int y, std::string_view text) {
   if (text.empty()) return {};
   const SDL_Surface& glyphs = Rendered(text);

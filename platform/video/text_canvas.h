@@ -29,6 +29,8 @@ class TextCanvas {
                const SurfaceRect& clip);
   // The pixels of surface that the text's box covers.
   SurfaceRect Bounds(const IndexedSurface& surface, int x, int y, std::string_view text);
+  // The same text, kept by the canvas for as long as it lives.
+  const std::string& Kept(std::string_view text);
 
  private:
   const SDL_Surface& Rendered(std::string_view text);

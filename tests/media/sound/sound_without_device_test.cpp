@@ -42,7 +42,7 @@ using namespace test;
   list.FindSound("Trace").Stop();
   const bool asExpected =
       sound.Initialized() == deviceExpected &&
-      (!deviceExpected || sound.OutputFormat()->samplesPerSecond == AudioStream::kSampleRate);
+      (!deviceExpected || sound.OutputFormat()->samplesPerSecond == kOutputRate);
   sound.Finalize();
   std::exit(asExpected ? 0 : 1);
 }
