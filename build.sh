@@ -10,8 +10,9 @@ packages=(
   libcdio-dev libcdio-paranoia-dev libcue-dev libsndfile1-dev libcairo2-dev
   fonts-dejavu-core fonts-dejavu-extra
   libx11-dev libgtest-dev libgmock-dev libbenchmark-dev clang-format clang libclang-rt-14-dev
-  xvfb xauth xdotool x11-utils imagemagick sox python3
-  desktop-file-utils man-db librsvg2-bin dpkg-dev
+  xvfb xauth xfonts-base openbox xdotool x11-utils imagemagick sox python3
+  desktop-file-utils man-db librsvg2-bin dpkg-dev file appstream lintian
+  libsdbus-c++-dev dbus dbus-daemon dbus-bin playerctl
 )
 
 install_missing() {

@@ -3,12 +3,15 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "app/desktop_link.h"
 #include "app/main_form.h"
 #include "app/real_components.h"
 #include "app/version.h"
 
 namespace tornello {
 namespace {
+
+constexpr int kDesktopIntervalMs = 100;
 
 int Run(const CommandLine& line) {
   // The player's random generator is seeded once, before anything else starts.
@@ -30,6 +33,11 @@ int Run(const CommandLine& line) {
     application.ShowError("cannot start the display: " + application.VideoError());
     return 1;
   }
+  DesktopLink desktop(application, components.Display(), components.Cd(), form.Player().State());
+  // The desktop hears of changes also while the program is inactive.
+  TDXTimer desktopTimer(clock, kDesktopIntervalMs);
+  desktopTimer.SetActive(true);
+  application.AddTimer(desktopTimer, [&](int) { desktop.Update(); });
   application.Run(form, components.Display());
   return 0;
 }

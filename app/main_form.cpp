@@ -52,6 +52,31 @@ void TMainForm::FormClose() {
   components_.WaveList().FindSound("Trace").Stop();
 }
 
+void TMainForm::Command(MediaCommand command) {
+  const bool playing = turntable_.State().Playing;
+  switch (command) {
+    case MediaCommand::Play:
+      if (!playing) turntable_.PushButton(kStartStopButton);
+      break;
+    case MediaCommand::Pause:
+    case MediaCommand::Stop:
+      if (playing) turntable_.PushButton(kStartStopButton);
+      break;
+    case MediaCommand::PlayPause:
+      turntable_.PushButton(kStartStopButton);
+      break;
+    case MediaCommand::Next:
+      turntable_.PushButton(kNextTrackButton);
+      break;
+    case MediaCommand::Previous:
+      turntable_.PushButton(kPreviousTrackButton);
+      break;
+    case MediaCommand::Quit:
+      CloseRequested();
+      break;
+  }
+}
+
 void TMainForm::CloseRequested() {
   if (closed_) return;
   closed_ = true;

@@ -33,6 +33,7 @@ class TMainForm final : public FormEvents {
   void DXTimerTimer(int lagCount) { turntable_.DXTimerTimer(lagCount); }
 
   const Turntable& Player() const { return turntable_; }
+  Turntable& Player() { return turntable_; }
 
   int ClientWidth() const { return clientWidth_; }
   int ClientHeight() const { return clientHeight_; }
@@ -42,6 +43,9 @@ class TMainForm final : public FormEvents {
   void MouseDown(int x, int y) override { turntable_.DXDrawMouseDown(x, y); }
   void MouseUp() override { turntable_.DXDrawMouseUp(); }
   void ActiveChanged(bool active) override { components_.SetActive(active); }
+  // Play, Pause and Stop act as START/STOP would where it would change something; Next and
+  // Previous as the track buttons.
+  void Command(MediaCommand command) override;
   void CloseRequested() override;
 
  private:

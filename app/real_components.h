@@ -30,6 +30,7 @@ class RealComponents final : public FormComponents {
   std::function<void(int)> OnTimer;
 
   TDXDraw& Display() { return draw_; }
+  TMediaPlayer& Cd() { return cd_; }
 
   DisplayComponent& DXDraw() override { return draw_; }
   CdAudio& CDPlay() override { return cd_; }

@@ -48,7 +48,17 @@ void Turntable::DXDrawMouseDown(int X, int Y) {
     return;
   }
   const ButtonCode button = ButtonAt(X - layout::kBase.x, Y - layout::kBase.y);
+  if (button != kNoButton) Press(button);
+}
+
+void Turntable::PushButton(ButtonCode button) {
   if (button == kNoButton) return;
+  const std::uint8_t held = state_.PressedButton;
+  Press(button);
+  state_.PressedButton = held;
+}
+
+void Turntable::Press(ButtonCode button) {
   sounds_.FindSound("Click").Play(false);
   switch (button) {
     case kStartStopButton:

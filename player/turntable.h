@@ -38,6 +38,8 @@ class Turntable {
   void DXDrawMouseDown(int X, int Y);
   // The release of any mouse button, wherever it is.
   void DXDrawMouseUp();
+  // What a click on the button does, click sound and all, without leaving it held down.
+  void PushButton(ButtonCode button);
 
   const PlayerState& State() const { return state_; }
   PlayerState& State() { return state_; }
@@ -47,6 +49,8 @@ class Turntable {
   void MoveArm(int LagCount, CdMode Mode);
   void DrawArm(int ArmAngle);
   void DrawPressedButton();
+  // A press on a button: the click, its action, and the button held.
+  void Press(ButtonCode button);
   void ApplyNoiseVolume();
 
   FrameDisplay& display_;

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Builds the Debian package in a release build of its own, installs it on this machine with
+# Builds the Debian package in a release build of its own, with Debian's hardening flags, checks
+# it with lintian (no error allowed), installs it on this machine with
 # apt-get (through sudo when not root) and checks the installed program: it is on the PATH,
 # finds its libraries, prints the package's version, and its desktop entry and manual page are
-# where the desktop and man look for them, and it starts on the demo disc under Xvfb. The package
-# stays installed afterwards.
+# where the desktop and man look for them, and its desktop entry, handed the demo disc as a
+# file:// URI the way a file manager hands one over, starts it under Xvfb. The package stays
+# installed afterwards.
 #   tools/package_check.sh [BUILD_DIR [CMAKE_OPTION...]]    (BUILD_DIR: build-package)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -16,6 +18,9 @@ fail() {
   exit 1
 }
 
+# CMake reads no CPPFLAGS: the preprocessor's part goes with the compilers' flags.
+eval "$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --export=sh)"
+export CFLAGS="$CPPFLAGS $CFLAGS" CXXFLAGS="$CPPFLAGS $CXXFLAGS"
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTORNELLO_TESTS=OFF "$@"
 cmake --build "$build" -j "$(nproc)"
 rm -f "$build"/tornello_*.deb
@@ -25,6 +30,7 @@ debs=("$build"/tornello_*.deb)
 [[ ${#debs[@]} -eq 1 && -f ${debs[0]} ]] || fail "cpack made no single tornello_*.deb in $build"
 deb=$(realpath "${debs[0]}")
 version=$(dpkg-deb -f "$deb" Version)
+lintian --fail-on error "$deb" || fail "lintian finds errors in $deb"
 
 sudo=()
 [ "$(id -u)" -ne 0 ] && sudo=(sudo)
@@ -66,14 +72,24 @@ echo "Size: $(stat -c %s "$deb") bytes; installed size $(dpkg-deb -f "$deb" Inst
 echo "Depends: $(dpkg-deb -f "$deb" Depends)"
 echo "Installed files:"
 dpkg -L tornello | while read -r path; do [ -d "$path" ] || echo "  $path"; done
-# One start of the installed program on the demo disc, in an X server of its own.
+# One start through the desktop entry's Exec line, in an X server of its own, on a copy of the
+# demo disc in a folder whose name needs escaping in a URI.
 (
   . tests/e2e/lib/xsession.sh
   start_x
-  /usr/bin/tornello "$build/demo/demo.cue" >"$E2E_DIR/out.log" 2>&1 &
+  disc_dir="$E2E_DIR/demo disc #1"
+  mkdir -p "$disc_dir"
+  cp "$build"/demo/demo.* "$disc_dir/"
+  uri=file://$(python3 -c 'import sys, urllib.parse; print(urllib.parse.quote(sys.argv[1]))' \
+    "$disc_dir/demo.cue")
+  read -r -a command <<<"$(sed -n 's/^Exec=//p' /usr/share/applications/tornello.desktop)"
+  for i in "${!command[@]}"; do if [ "${command[i]}" = %u ]; then command[i]=$uri; fi; done
+  [[ " ${command[*]} " == *" $uri "* ]] || fail "the desktop entry's Exec takes no %u: ${command[*]}"
+  "${command[@]}" >"$E2E_DIR/out.log" 2>&1 &
   pid=$!
   E2E_PIDS+=("$pid")
-  win=$(wait_window "Ovirel! Tornello" 10) || fail "the installed program shows no window"
+  win=$(wait_window "Ovirel! Tornello" 10) ||
+    fail "the installed program shows no window for $uri: $(cat "$E2E_DIR/out.log")"
   xdotool windowfocus --sync "$win"
   sleep 1
   screenshot "$E2E_DIR/frame.png"
@@ -82,4 +98,4 @@ dpkg -L tornello | while read -r path; do [ -d "$path" ] || echo "  $path"; done
   wait_exit "$pid" 3 || fail "the installed program does not end on Esc"
   [ "$EXIT_CODE" = 0 ] || fail "the installed program ends with $EXIT_CODE"
 )
-echo "$out: installed, started on the demo disc and ended"
+echo "$out: installed, started from its desktop entry on the demo disc's URI and ended"

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/ascii_case.h"
+#include "platform/cd/title_text.h"
 
 namespace tornello {
 
@@ -152,6 +153,24 @@ CueLines ReadCueLines(std::string_view cueText) {
     }
   }
   return sheet;
+}
+
+DiscTitles ScanCueTitles(std::string_view cueText) {
+  DiscTitles titles;
+  int track = 0;
+  while (!cueText.empty()) {
+    const std::size_t newline = cueText.find('\n');
+    std::string_view line = cueText.substr(0, newline);
+    cueText.remove_prefix(newline == std::string_view::npos ? cueText.size() : newline + 1);
+    const std::string command = AsciiToUpper(NextWord(line));
+    if (command == "TRACK") ++track;
+    if (command != "TITLE" && command != "PERFORMER") continue;
+    std::string text = TitleText(NextWord(line));
+    if (text.empty()) continue;
+    TitlePair& pair = track == 0 ? titles.disc : titles.tracks[track];
+    (command == "TITLE" ? pair.title : pair.performer) = std::move(text);
+  }
+  return titles;
 }
 
 }  // namespace tornello

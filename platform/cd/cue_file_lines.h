@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/cd/disc_titles.h"
+
 namespace tornello {
 
 enum class CueFileType { Binary, Motorola, Wave, Aiff, Mp3, Flac };
@@ -47,5 +49,10 @@ struct CueLines {
 // command or whose FILE, TRACK, INDEX, PREGAP or POSTGAP cannot be read. Lines may end in LF or
 // CR LF, the last one with neither.
 CueLines ReadCueLines(std::string_view cueText);
+
+// The TITLE and PERFORMER lines, before the first TRACK for the disc and after each TRACK for
+// that track; tracks are numbered in the order of their TRACK lines, from 1, as the sheet's
+// tracks are. Made fit to show (TitleText); tracks that name nothing are left out.
+DiscTitles ScanCueTitles(std::string_view cueText);
 
 }  // namespace tornello

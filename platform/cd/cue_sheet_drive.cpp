@@ -250,7 +250,8 @@ std::unique_ptr<Drive> OpenCueSheet(const std::filesystem::path& cue) {
     throw std::runtime_error(name + ": " + fault);
   const CueSheet sheet = ParseCueSheet(name, text);
   CueLayout layout(cue, lines);
-  return MakeLaidOutDrive(name, std::move(layout.Layout()), std::move(layout.Tracks()), {});
+  return MakeLaidOutDrive(name, std::move(layout.Layout()), std::move(layout.Tracks()),
+                          ScanCueTitles(text));
 }
 
 }  // namespace tornello

@@ -148,7 +148,10 @@ std::unique_ptr<Drive> OpenDefaultDevice() {
   char* device = cdio_get_default_device(nullptr);
   if (device == nullptr) {
     const std::string unopened = UnopenedDrive();
-    if (unopened.empty()) throw std::runtime_error("no CD drive found");
+    if (unopened.empty()) {
+      throw std::runtime_error(
+          "no CD drive found\n(a disc image can be named on the command line: tornello album.cue)");
+    }
     return OpenDevice(unopened);
   }
   const std::string path = device;

@@ -43,6 +43,12 @@ void TMediaPlayer::Close() { engine_.reset(); }
 
 bool TMediaPlayer::PlaysOnClock() const { return !engine_ || engine_->PlaysOnClock(); }
 
+DiscPlace TMediaPlayer::Place() {
+  if (!engine_) return {};
+  PlaybackEngine::Status status = engine_->Query();
+  return {status.mode, std::move(status.toc), status.position};
+}
+
 CdMode TMediaPlayer::Mode() { return engine_ ? engine_->Query().mode : CdMode::NotReady; }
 
 void TMediaPlayer::SetTimeFormat(TimeFormat format) {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/cd/audio_sink.h"
+#include "platform/cd/disc_toc.h"
 #include "platform/cd/playback_engine.h"
 #include "platform/cd_audio.h"
 #include "platform/clock.h"
@@ -16,6 +17,13 @@
 namespace tornello {
 
 using AudioSinkFactory = std::function<std::unique_ptr<AudioSink>()>;
+
+// Where the disc stands, in CD addresses, whatever the time format.
+struct DiscPlace {
+  CdMode mode = CdMode::NotReady;
+  std::shared_ptr<const DiscToc> toc;  // set while a disc is ready
+  std::int32_t position = 0;           // the frame being heard; 0 without a disc
+};
 
 class TMediaPlayer final : public CdAudio {
  public:
@@ -39,6 +47,8 @@ class TMediaPlayer final : public CdAudio {
   TimeFormat GetTimeFormat() const { return format_; }
   // Whether sound reaches an audio device, or the clock alone moves the position.
   bool PlaysOnClock() const;
+  // For the desktop: leaves the time format alone.
+  DiscPlace Place();
 
   // Without a disc (or before Open) the mode is open or not ready and every figure is 0;
   // commands then do nothing.

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <iostream>
 
+#include "platform/video/error_box.h"
+
 namespace tornello {
 
 namespace {
@@ -24,7 +26,12 @@ constexpr int kLongestWaitMs = 500;
 }  // namespace
 
 TApplication::TApplication(std::string title) : title_(std::move(title)) {
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) videoError_ = SDL_GetError();
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    videoError_ = SDL_GetError();
+    return;
+  }
+  const Uint32 type = SDL_RegisterEvents(1);
+  if (type != static_cast<Uint32>(-1)) commandEvent_ = type;
 }
 
 TApplication::~TApplication() { SDL_Quit(); }
@@ -33,9 +40,17 @@ void TApplication::AddTimer(TDXTimer& timer, std::function<void(int)> handler) {
   timers_.push_back({&timer, std::move(handler)});
 }
 
+void TApplication::PostCommand(MediaCommand command) const {
+  if (commandEvent_ == 0) return;
+  SDL_Event event{};
+  event.type = commandEvent_;
+  event.user.code = static_cast<Sint32>(command);
+  SDL_PushEvent(&event);
+}
+
 void TApplication::ShowError(const std::string& message) const {
   std::cerr << "tornello: " << message << std::endl;
-  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title_.c_str(), message.c_str(), nullptr);
+  ShowErrorBox(title_, message);
 }
 
 template <typename F>
@@ -62,6 +77,10 @@ void TApplication::RunDueTimers() {
 }
 
 void TApplication::Dispatch(const SDL_Event& event, FormEvents& form, TDXDraw& display) {
+  if (commandEvent_ != 0 && event.type == commandEvent_) {
+    Guarded([&] { form.Command(static_cast<MediaCommand>(event.user.code)); });
+    return;
+  }
   switch (event.type) {
     case SDL_QUIT:
       Guarded([&] { form.CloseRequested(); });

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/desktop/media_control.h"
 #include "platform/frame_timer.h"
 #include "platform/video/display.h"
 
@@ -26,6 +27,8 @@ class FormEvents {
   virtual void MouseDown(int x, int y) = 0;
   virtual void MouseUp() = 0;
   virtual void ActiveChanged(bool active) = 0;
+  // A media command from the desktop, carried out here between ticks.
+  virtual void Command(MediaCommand command) = 0;
   // Esc, the close box and the window manager's close command all end here.
   virtual void CloseRequested() = 0;
 };
@@ -49,6 +52,9 @@ class TApplication {
   // Ends the loop: no handler runs after the one that called it.
   void Terminate() { terminated_ = true; }
 
+  // Hands a command to the loop's thread; callable from any thread.
+  void PostCommand(MediaCommand command) const;
+
   // The error box, captioned with the title, and the same line on standard error.
   void ShowError(const std::string& message) const;
 
@@ -67,6 +73,8 @@ class TApplication {
   std::string title_;
   std::string videoError_;
   std::vector<Timer> timers_;
+  // The SDL event type that carries posted commands; 0 when SDL has none left.
+  Uint32 commandEvent_ = 0;
   bool terminated_ = false;
 };
 

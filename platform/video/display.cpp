@@ -6,6 +6,8 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "platform/video/window_title.h"
+
 namespace tornello {
 
 namespace {
@@ -33,6 +35,11 @@ TDXDraw::TDXDraw(std::string title, DisplayEvents events, bool windowed)
 
 TDXDraw::~TDXDraw() {
   if (initialized_ && events_.finalized) events_.finalized();
+}
+
+void TDXDraw::SetCaption(const std::string& caption) {
+  title_ = caption;
+  if (window_) SetWindowTitle(*window_, title_);
 }
 
 void TDXDraw::SetColorTables(const ColorTable& table) {
@@ -79,10 +86,32 @@ void TDXDraw::MakeWindow() {
   throw std::runtime_error(DisplayModeError());
 }
 
+void TDXDraw::FitIntoWorkArea() {
+  // The borders arrive as a property change of the mapped window.
+  SDL_PumpEvents();
+  WindowBorders borders;
+  if (SDL_GetWindowBordersSize(window_.get(), &borders.top, &borders.left, &borders.bottom,
+                               &borders.right) != 0) {
+    return;
+  }
+  const int index = std::max(0, SDL_GetWindowDisplayIndex(window_.get()));
+  SDL_Rect usable{};
+  if (SDL_GetDisplayUsableBounds(index, &usable) != 0) return;
+  const ScreenRect inside =
+      FramedWindowInWorkArea({usable.x, usable.y, usable.w, usable.h}, borders, kWidth, kHeight);
+  int width = 0;
+  int height = 0;
+  SDL_GetWindowSize(window_.get(), &width, &height);
+  if (width == inside.width && height == inside.height) return;
+  SDL_SetWindowSize(window_.get(), inside.width, inside.height);
+  SDL_SetWindowPosition(window_.get(), inside.x, inside.y);
+}
+
 void TDXDraw::Initialize() {
   if (initialized_) return;
   if (!window_) MakeWindow();
   SDL_ShowWindow(window_.get());
+  if (windowed_) FitIntoWorkArea();
   frame_.reset(SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_ARGB8888));
   if (!frame_) throw std::runtime_error(SdlError("cannot create the frame"));
   text_ = std::make_unique<TextCanvas>();

@@ -64,6 +64,9 @@ class TDXDraw final : public DisplayComponent, private FrameDrawer {
   // The draws of each frame, which the pictures list here for the back surface.
   FrameComposition& Composition() { return composition_; }
 
+  // The window's title; the title given at construction until changed.
+  void SetCaption(const std::string& caption);
+
   // The frame pixel under a window pixel; nullopt outside the frame.
   std::optional<FramePoint> WindowToFrame(int windowX, int windowY) const;
   SDL_Window* Window() const { return window_.get(); }
@@ -74,6 +77,9 @@ class TDXDraw final : public DisplayComponent, private FrameDrawer {
   // The frame's texts.
   void DrawClipped(IndexedSurface& surface, const SurfaceRect& clip,
                    const DrawParams& params) override;
+  // A window manager's borders are known once the window is mapped: the window shrinks, if need
+  // be, so that it fits into the work area with them.
+  void FitIntoWorkArea();
   void Restore();
   void UsePalette(const ColorTable& table);
   // Areas of the back surface, in frame pixels, through the palette onto the window.

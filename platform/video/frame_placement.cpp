@@ -8,6 +8,18 @@ int WholeScaleFactor(int areaWidth, int areaHeight, int frameWidth, int frameHei
   return std::max(1, std::min(areaWidth / frameWidth, areaHeight / frameHeight));
 }
 
+ScreenRect FramedWindowInWorkArea(const ScreenRect& workArea, const WindowBorders& borders,
+                                  int frameWidth, int frameHeight) {
+  const int roomWidth = workArea.width - borders.left - borders.right;
+  const int roomHeight = workArea.height - borders.top - borders.bottom;
+  const int k = WholeScaleFactor(roomWidth, roomHeight, frameWidth, frameHeight);
+  ScreenRect inside{0, 0, frameWidth * k, frameHeight * k};
+  // A window larger than the area keeps its title bar on the screen.
+  inside.x = workArea.x + borders.left + std::max(0, (roomWidth - inside.width) / 2);
+  inside.y = workArea.y + borders.top + std::max(0, (roomHeight - inside.height) / 2);
+  return inside;
+}
+
 FramePlacement FramePlacement::Fit(int windowWidth, int windowHeight, int frameWidth,
                                    int frameHeight) {
   FramePlacement placement;

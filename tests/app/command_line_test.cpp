@@ -57,5 +57,30 @@ TEST(CommandLine, AnAudioCdNamedByItsMountBecomesItsDrive) {
   EXPECT_EQ(ParseCommandLine({"cdda://sr0/"}).disc, "/dev/sr0");
 }
 
+TEST(CommandLine, ALocalFileUriBecomesItsPath) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"file:///home/me/album.cue", "/home/me/album.cue"},
+      {"file:///home/me/My%20Album%c3%a9.cue", "/home/me/My Album\xc3\xa9.cue"},
+      {"file://localhost/srv/a.toc", "/srv/a.toc"},
+      {"file:///100%25.cue", "/100%.cue"},
+      // Another machine's file, or a name that decodes to no path, stays as it came.
+      {"file://nas/music/a.cue", "file://nas/music/a.cue"},
+      {"file://", "file://"},
+      {"file:///a%2.cue", "file:///a%2.cue"},
+      {"file:///a%zz.cue", "file:///a%zz.cue"},
+      {"file:///a%", "file:///a%"},
+      {"file:///a%00b.cue", "file:///a%00b.cue"},
+      {"file:///a%2fb.cue", "file:///a%2fb.cue"},
+      {"/home/me/My%20Album.cue", "/home/me/My%20Album.cue"},
+      {"cdda://sr0/", "cdda://sr0/"},
+  };
+  for (const auto& [name, disc] : cases) {
+    EXPECT_EQ(DiscFromFileUri(name), disc) << name;
+  }
+  // A file manager's URI of a mounted audio CD leads to its drive.
+  EXPECT_EQ(ParseCommandLine({"file:///run/user/1000/gvfs/cdda:host=sr1"}).disc, "/dev/sr1");
+  EXPECT_EQ(ParseCommandLine({"--window", "file:///tmp/a%20b.cue"}).disc, "/tmp/a b.cue");
+}
+
 }  // namespace
 }  // namespace tornello

@@ -115,5 +115,54 @@ TEST_F(MainForm, FocusDrivesTheTimerAndTheVoices) {
   EXPECT_EQ(components.log.Entries(), (Log{"inactive", "active"}));
 }
 
+// A command from the desktop does what a click on the button does, or nothing.
+TEST_F(MainForm, DesktopCommandsActAsTheButtonsWouldWhereTheyChangeSomething) {
+  constexpr int kNone = 0;
+  struct Case {
+    MediaCommand command;
+    bool playing;
+    int pressAt;  // x of the button a mouse would click (y 437), or kNone
+  };
+  const Case cases[] = {
+      {MediaCommand::Play, false, 557},      {MediaCommand::Play, true, kNone},
+      {MediaCommand::Pause, true, 557},      {MediaCommand::Pause, false, kNone},
+      {MediaCommand::Stop, true, 557},       {MediaCommand::Stop, false, kNone},
+      {MediaCommand::PlayPause, false, 557}, {MediaCommand::PlayPause, true, 557},
+      {MediaCommand::Next, false, 483},      {MediaCommand::Next, true, 483},
+      {MediaCommand::Previous, true, 446},
+  };
+  for (const Case& c : cases) {
+    RecordingComponents byCommand, byMouse;
+    SeededRandom random1(3), random2(3);
+    TMainForm commanded(
+        byCommand, random1, [] {}, [](const std::string&) {});
+    TMainForm clicked(
+        byMouse, random2, [] {}, [](const std::string&) {});
+    for (TMainForm* f : {&commanded, &clicked}) {
+      PlayerState& state = f->Player().State();
+      state.Playing = c.playing;
+      state.PressedButton = kTimeModeButton;  // a button held meanwhile stays held
+    }
+    commanded.Command(c.command);
+    if (c.pressAt != kNone) clicked.MouseDown(c.pressAt, 437);
+    PlayerState expected = clicked.Player().State();
+    expected.PressedButton = kTimeModeButton;
+    const std::string label =
+        std::to_string(static_cast<int>(c.command)) + (c.playing ? " playing" : " stopped");
+    EXPECT_EQ(byCommand.log.Entries(), byMouse.log.Entries()) << label;
+    EXPECT_EQ(commanded.Player().State(), expected) << label;
+    if (c.pressAt != kNone) {
+      EXPECT_FALSE(byCommand.log.Entries().empty()) << label;
+    }
+  }
+}
+
+TEST_F(MainForm, QuitFromTheDesktopClosesAsEscDoes) {
+  components.cd.mode = CdMode::Playing;
+  form.Command(MediaCommand::Quit);
+  EXPECT_EQ(components.log.Entries(), (Log{"cd.Mode", "cd.Stop", "Trace.Stop"}));
+  EXPECT_EQ(terminated, 1);
+}
+
 }  // namespace
 }  // namespace tornello

@@ -14,8 +14,13 @@ check_fails() {
   [ $((SECONDS - start)) -le 3 ] || fail "$*: took $((SECONDS - start)) s"
   grep -q "$expect" "$E2E_DIR/err.log" || fail "$*: no '$expect' in: $(cat "$E2E_DIR/err.log")"
 }
-# This machine has no optical drive, so the default drive cannot be opened.
-if ! ls /dev/sr* /dev/cdrom >/dev/null 2>&1; then check_fails "CD drive"; fi
+# This machine has no optical drive, so the default drive cannot be opened; the message says
+# how to play a disc image instead.
+if ! ls /dev/sr* /dev/cdrom >/dev/null 2>&1; then
+  check_fails "no CD drive found"
+  grep -q "a disc image can be named on the command line" "$E2E_DIR/err.log" ||
+    fail "no hint at disc images in: $(cat "$E2E_DIR/err.log")"
+fi
 check_fails "$E2E_DIR/missing.cue" "$E2E_DIR/missing.cue"
 check_fails "$E2E_DIR/garbage.cue" "$E2E_DIR/garbage.cue"
 
@@ -32,4 +37,20 @@ xdotool windowfocus --sync "$win"
 xdotool key Return
 wait_exit "$pid" 5 || fail "the error box did not close"
 [ "$EXIT_CODE" = 1 ] || fail "exit code $EXIT_CODE after the error box"
-echo "no_drive: clear errors, exit code 1, no turntable"
+
+# A request to end the program while the box waits ends it, as failed, and takes the box along.
+for signal in TERM INT; do
+  "$build/tornello" "$E2E_DIR/missing.cue" >/dev/null 2>"$E2E_DIR/err.log" &
+  pid=$!
+  E2E_PIDS+=("$pid")
+  wait_window "Ovirel! Tornello" 10 >/dev/null || fail "no error box before SIG$signal"
+  kill -s "$signal" "$pid"
+  wait_exit "$pid" 1 || fail "still running a second after SIG$signal during the error box"
+  [ "$EXIT_CODE" = 1 ] || fail "exit code $EXIT_CODE after SIG$signal during the error box"
+  for i in $(seq 10); do
+    xwininfo -root -tree | grep -qF '"Ovirel! Tornello"' || break
+    sleep 0.1
+  done
+  if xwininfo -root -tree | grep -qF '"Ovirel! Tornello"'; then fail "the error box stays after SIG$signal"; fi
+done
+echo "no_drive: clear errors, exit code 1, no turntable, the box ends on SIGTERM and SIGINT"

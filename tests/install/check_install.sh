@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs the build into a temporary prefix and checks what lands there: exactly the expected
 # files, a program that runs, a desktop entry that validates and points at the installed
-# program and icon, icons of the right sizes that show the turntable, and a manual page that
-# renders without warnings and documents every option the program offers.
+# program and icon, icons of the right sizes that show the turntable, a manual page that
+# renders without warnings and documents every option the program offers, AppStream metainfo
+# that validates, and the licence and changelog as Debian keeps them.
 #   check_install.sh BUILD_DIR DRAW_ICON VERSION
 set -euo pipefail
 
@@ -26,6 +27,9 @@ expected=(
   share/applications/tornello.desktop
   share/icons/hicolor/scalable/apps/tornello.svg
   share/man/man1/tornello.1.gz
+  share/metainfo/tornello.metainfo.xml
+  share/doc/tornello/copyright
+  share/doc/tornello/changelog.gz
 )
 for size in "${sizes[@]}"; do expected+=("share/icons/hicolor/${size}x${size}/apps/tornello.png"); done
 
@@ -124,7 +128,8 @@ if [ -f "$page" ]; then
   MANWIDTH=80 man --warnings -l "$page" >"$work/page.txt" 2>"$work/page.err" || fail "man -l fails"
   [ -s "$work/page.err" ] && fail "man -l warns: $(cat "$work/page.err")"
   grep -q "tornello $version" "$work/page.txt" || fail "the manual page does not carry version $version"
-  for heading in NAME SYNOPSIS DESCRIPTION OPTIONS CONTROLS KEYS "DISC IMAGES" "EXIT STATUS" FILES NOTES; do
+  for heading in NAME SYNOPSIS DESCRIPTION OPTIONS CONTROLS KEYS "DISC IMAGES" "EXIT STATUS" FILES NOTES \
+    COPYRIGHT; do
     grep -q "^$heading\$" "$work/page.txt" || fail "the manual page has no $heading section"
   done
   if [ -x "$program" ]; then
@@ -133,7 +138,46 @@ if [ -f "$page" ]; then
     for option in $options; do
       grep -qF -- "$option" "$work/page.txt" || fail "the manual page does not document $option"
     done
+    # The usage text names every key the manual lists, and points to the manual.
+    "$program" --help >"$work/help.txt"
+    keys=$(gzip -dc "$page" | sed -n '/^\.SH KEYS/,/^\.SH [^K]/p' | sed -n '/^\.TP/{n;s/^\.B //p}')
+    [ -n "$keys" ] || fail "the manual page lists no keys"
+    for key in $keys; do
+      grep -qE "^ +$key " "$work/help.txt" || fail "tornello --help does not list the key $key"
+    done
+    grep -qF "SnapPal.pal" "$work/help.txt" || fail "tornello --help does not name the palette file"
+    grep -qF "man tornello" "$work/help.txt" || fail "tornello --help does not point to man tornello"
   fi
+  grep -q "GPL-3.0-or-later" "$work/page.txt" || fail "the manual page does not give the licence"
+fi
+
+# The AppStream metainfo: valid, for the installed desktop entry, this version and licence.
+metainfo=$prefix/share/metainfo/tornello.metainfo.xml
+if [ -f "$metainfo" ]; then
+  appstreamcli validate --no-net "$metainfo" >"$work/metainfo.log" 2>&1 ||
+    fail "appstreamcli validate: $(cat "$work/metainfo.log")"
+  launchable=$(sed -n 's|.*<launchable type="desktop-id">\(.*\)</launchable>.*|\1|p' "$metainfo")
+  [ -f "$prefix/share/applications/$launchable" ] ||
+    fail "the metainfo launches '$launchable', not an installed desktop entry"
+  grep -q "<release version=\"$version\"" "$metainfo" || fail "the metainfo has no release $version"
+  grep -q "<project_license>GPL-3.0-or-later</project_license>" "$metainfo" ||
+    fail "the metainfo does not give the licence GPL-3.0-or-later"
+fi
+
+# The licence in Debian's machine-readable form, and the changelog of this version.
+copyright=$prefix/share/doc/tornello/copyright
+if [ -f "$copyright" ]; then
+  head -n1 "$copyright" | grep -qE '^Format: https?://www.debian.org/doc/packaging-manuals/copyright-format/1.0/?$' ||
+    fail "$copyright is not in the machine-readable format"
+  awk 'BEGIN { RS = "" } /^Files: \*\n/ && /\nLicense: GPL-3\+(\n|$)/ { found = 1 } END { exit !found }' \
+    "$copyright" || fail "$copyright does not put the program under GPL-3+"
+  grep -qF "/usr/share/common-licenses/GPL-3" "$copyright" || fail "$copyright does not point to the GPL text"
+fi
+changelog=$prefix/share/doc/tornello/changelog.gz
+if [ -f "$changelog" ]; then
+  gzip -dc "$changelog" >"$work/changelog" || fail "$changelog is not a gzip file"
+  top=$(dpkg-parsechangelog -l "$work/changelog" -S Version 2>&1) || fail "dpkg-parsechangelog: $top"
+  [ "$top" = "$version" ] || fail "the changelog's latest entry is $top, not $version"
 fi
 
 if [ "$failures" -gt 0 ]; then

@@ -27,6 +27,33 @@ TEST(FramePlacement, ScalesByTheLargestWholeFactorAndCentres) {
   }
 }
 
+TEST(FramePlacement, TheFramedWindowFitsTheWorkArea) {
+  struct Case {
+    ScreenRect workArea;
+    WindowBorders borders;
+    ScreenRect expected;
+  };
+  const Case cases[] = {
+      // No window manager: the whole screen, three times the frame.
+      {{0, 0, 2560, 1440}, {}, {320, 0, 1920, 1440}},
+      // A title bar of 20 pixels leaves no room for three times the frame's height.
+      {{0, 0, 2560, 1440}, {20, 1, 1, 1}, {640, 249, 1280, 960}},
+      // Exactly room for the borders around twice the frame.
+      {{0, 0, 1282, 982}, {20, 1, 1, 1}, {1, 20, 1280, 960}},
+      {{0, 0, 1281, 982}, {20, 1, 1, 1}, {320, 20 + 240, 640, 480}},
+      // A panel keeps the work area off the screen's top left.
+      {{0, 32, 1920, 1048}, {24, 4, 4, 4}, {320, 32 + 24 + 30, 1280, 960}},
+      {{100, 0, 1820, 1080}, {0, 0, 0, 0}, {100 + 270, 60, 1280, 960}},
+      // Too small for even once the frame: the title bar stays in the area.
+      {{0, 0, 800, 480}, {30, 2, 2, 2}, {80, 30, 640, 480}},
+  };
+  for (const Case& c : cases) {
+    const ScreenRect inside = FramedWindowInWorkArea(c.workArea, c.borders, 640, 480);
+    EXPECT_EQ(inside, c.expected) << c.workArea.x << "," << c.workArea.y << " " << c.workArea.width
+                                  << "x" << c.workArea.height << " top border " << c.borders.top;
+  }
+}
+
 TEST(FramePlacement, MapsWindowPixelsBackToFramePixels) {
   const FramePlacement p = FramePlacement::Fit(1920, 1080, 640, 480);
   struct Case {

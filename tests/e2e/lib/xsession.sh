@@ -22,21 +22,26 @@ fail() {
   exit 1
 }
 
+# The X server picks a free display itself and reports it (-displayfd), so that test runs started
+# at the same time never race for one display number.
 start_x() {
-  local n
-  for n in $(seq $((100 + $$ % 300)) 499); do
-    [ -e "/tmp/.X$n-lock" ] && continue
-    Xvfb ":$n" -screen 0 "${SCREEN_W}x${SCREEN_H}x24" -nolisten tcp >"$E2E_DIR/xvfb.log" 2>&1 &
-    E2E_PIDS+=($!)
-    export DISPLAY=":$n"
-    local i
-    for i in $(seq 50); do
+  # Made here, before the background job opens it, so that the first look finds it.
+  : >"$E2E_DIR/display"
+  Xvfb -displayfd 3 -screen 0 "${SCREEN_W}x${SCREEN_H}x24" -nolisten tcp \
+    3>"$E2E_DIR/display" >"$E2E_DIR/xvfb.log" 2>&1 &
+  local xvfb=$! i n
+  E2E_PIDS+=("$xvfb")
+  for i in $(seq 200); do
+    n=$(cat "$E2E_DIR/display")
+    # The number is complete once its line ends.
+    if [[ $n =~ ^[0-9]+$ && $(tail -c1 "$E2E_DIR/display") == "" ]]; then
+      export DISPLAY=":$n"
       xdpyinfo >/dev/null 2>&1 && return 0
-      sleep 0.1
-    done
-    fail "Xvfb did not start on :$n"
+    fi
+    kill -0 "$xvfb" 2>/dev/null || fail "Xvfb ended: $(cat "$E2E_DIR/xvfb.log")"
+    sleep 0.1
   done
-  fail "no free X display"
+  fail "Xvfb reported no display within 20 s: $(cat "$E2E_DIR/xvfb.log")"
 }
 
 # wait_window NAME SECONDS: prints the window id once a window of that name is mapped. The

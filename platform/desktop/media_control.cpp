@@ -1,0 +1,237 @@
+#include "platform/desktop/media_control.h"
+
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <sdbus-c++/sdbus-c++.h>
+#include <map>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "platform/handles/fd_handle.h"
+
+namespace tornello {
+
+namespace {
+
+constexpr const char* kObjectPath = "/org/mpris/MediaPlayer2";
+constexpr const char* kRootInterface = "org.mpris.MediaPlayer2";
+constexpr const char* kPlayerInterface = "org.mpris.MediaPlayer2.Player";
+constexpr const char* kNoTrack = "/org/mpris/MediaPlayer2/TrackList/NoTrack";
+constexpr const char* kTrackPath = "/org/tornello/track/";
+
+using Metadata = std::map<std::string, sdbus::Variant>;
+
+Metadata MetadataOf(const NowPlaying& now) {
+  Metadata data;
+  if (now.track == 0) {
+    data["mpris:trackid"] = sdbus::Variant(sdbus::ObjectPath(kNoTrack));
+    return data;
+  }
+  data["mpris:trackid"] = sdbus::Variant(sdbus::ObjectPath(kTrackPath + std::to_string(now.track)));
+  data["mpris:length"] = sdbus::Variant(now.lengthUs);
+  data["xesam:trackNumber"] = sdbus::Variant(std::int32_t{now.track});
+  if (!now.title.empty()) data["xesam:title"] = sdbus::Variant(now.title);
+  if (!now.album.empty()) data["xesam:album"] = sdbus::Variant(now.album);
+  if (!now.artist.empty())
+    data["xesam:artist"] = sdbus::Variant(std::vector<std::string>{now.artist});
+  return data;
+}
+
+// What a change from `before` to `after` must be announced as.
+std::vector<std::string> ChangedProperties(const NowPlaying& before, const NowPlaying& after) {
+  std::vector<std::string> names;
+  if (before.playing != after.playing) names.emplace_back("PlaybackStatus");
+  if (before.track != after.track || before.lengthUs != after.lengthUs ||
+      before.title != after.title || before.album != after.album || before.artist != after.artist) {
+    names.emplace_back("Metadata");
+    names.emplace_back("CanGoNext");
+    names.emplace_back("CanGoPrevious");
+    names.emplace_back("CanPlay");
+  }
+  return names;
+}
+
+}  // namespace
+
+class MediaControl::Service {
+ public:
+  Service(std::string identity, std::string desktopEntry, std::function<void(MediaCommand)> post)
+      : identity_(std::move(identity)),
+        desktopEntry_(std::move(desktopEntry)),
+        post_(std::move(post)),
+        wake_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)),
+        thread_([this] { Run(); }) {}
+
+  ~Service() {
+    {
+      std::lock_guard lock(mutex_);
+      stopping_ = true;
+    }
+    Wake();
+    thread_.join();
+  }
+
+  void Publish(const NowPlaying& now) {
+    {
+      std::lock_guard lock(mutex_);
+      if (now == now_) return;
+      const bool announce = !ChangedProperties(now_, now).empty();
+      now_ = now;
+      if (!announce) return;
+    }
+    Wake();
+  }
+
+ private:
+  void Wake() {
+    const std::uint64_t one = 1;
+    // A full counter already wakes the thread.
+    if (wake_ && write(wake_.Get(), &one, sizeof one) < 0) return;
+  }
+
+  NowPlaying Now() {
+    std::lock_guard lock(mutex_);
+    return now_;
+  }
+
+  void Run() {
+    try {
+      Serve();
+    } catch (const sdbus::Error&) {
+      // No session bus, or it went away: the program goes on without desktop control.
+    }
+    object_.reset();
+    connection_.reset();
+  }
+
+  void Serve() {
+    if (!wake_) return;
+    connection_ = sdbus::createSessionBusConnection();
+    try {
+      connection_->requestName(kBusName);
+    } catch (const sdbus::Error&) {
+      // Another copy of the program holds the name: this one takes its own.
+      connection_->requestName(std::string(kBusName) + ".instance" + std::to_string(getpid()));
+    }
+    object_ = sdbus::createObject(*connection_, kObjectPath);
+    RegisterRoot();
+    RegisterPlayer();
+    object_->finishRegistration();
+
+    NowPlaying announced = Now();
+    for (;;) {
+      while (connection_->processPendingRequest()) {
+      }
+      {
+        std::lock_guard lock(mutex_);
+        if (stopping_) return;
+      }
+      const NowPlaying now = Now();
+      const std::vector<std::string> changed = ChangedProperties(announced, now);
+      announced = now;
+      if (!changed.empty()) {
+        object_->emitPropertiesChangedSignal(kPlayerInterface, changed);
+        continue;
+      }
+      const sdbus::IConnection::PollData bus = connection_->getEventLoopPollData();
+      pollfd fds[2] = {{bus.fd, bus.events, 0}, {wake_.Get(), POLLIN, 0}};
+      if (poll(fds, 2, bus.getPollTimeout()) < 0 && errno != EINTR) return;
+      if (fds[1].revents & POLLIN) {
+        std::uint64_t count;
+        if (read(wake_.Get(), &count, sizeof count) < 0) continue;
+      }
+    }
+  }
+
+  void Command(const char* name, MediaCommand command) {
+    object_->registerMethod(name).onInterface(kPlayerInterface).implementedAs([this, command] {
+      post_(command);
+    });
+  }
+
+  template <typename T>
+  void Constant(const char* interface, const char* name, T value) {
+    object_->registerProperty(name).onInterface(interface).withGetter([value] { return value; });
+  }
+
+  void RegisterRoot() {
+    object_->registerMethod("Raise").onInterface(kRootInterface).implementedAs([] {});
+    object_->registerMethod("Quit").onInterface(kRootInterface).implementedAs([this] {
+      post_(MediaCommand::Quit);
+    });
+    Constant(kRootInterface, "CanQuit", true);
+    Constant(kRootInterface, "CanRaise", false);
+    Constant(kRootInterface, "HasTrackList", false);
+    Constant(kRootInterface, "Identity", identity_);
+    Constant(kRootInterface, "DesktopEntry", desktopEntry_);
+    Constant(kRootInterface, "SupportedUriSchemes", std::vector<std::string>{});
+    Constant(kRootInterface, "SupportedMimeTypes", std::vector<std::string>{});
+  }
+
+  void RegisterPlayer() {
+    Command("Play", MediaCommand::Play);
+    Command("Pause", MediaCommand::Pause);
+    Command("PlayPause", MediaCommand::PlayPause);
+    Command("Stop", MediaCommand::Stop);
+    Command("Next", MediaCommand::Next);
+    Command("Previous", MediaCommand::Previous);
+    // Only the tracks' starts can be reached, as with the buttons.
+    object_->registerMethod("Seek").onInterface(kPlayerInterface).implementedAs([](std::int64_t) {
+    });
+    object_->registerMethod("SetPosition")
+        .onInterface(kPlayerInterface)
+        .implementedAs([](sdbus::ObjectPath, std::int64_t) {});
+    object_->registerMethod("OpenUri").onInterface(kPlayerInterface).implementedAs([](std::string) {
+    });
+    object_->registerSignal("Seeked").onInterface(kPlayerInterface).withParameters<std::int64_t>();
+
+    object_->registerProperty("PlaybackStatus").onInterface(kPlayerInterface).withGetter([this] {
+      return std::string(Now().playing ? "Playing" : "Stopped");
+    });
+    object_->registerProperty("Metadata").onInterface(kPlayerInterface).withGetter([this] {
+      return MetadataOf(Now());
+    });
+    object_->registerProperty("Position").onInterface(kPlayerInterface).withGetter([this] {
+      return Now().positionUs;
+    });
+    const auto hasDisc = [this] { return Now().track != 0; };
+    object_->registerProperty("CanGoNext").onInterface(kPlayerInterface).withGetter(hasDisc);
+    object_->registerProperty("CanGoPrevious").onInterface(kPlayerInterface).withGetter(hasDisc);
+    // Start works without a disc too, as the button does, but a client then offers nothing to play.
+    object_->registerProperty("CanPlay").onInterface(kPlayerInterface).withGetter(hasDisc);
+    // Pause stops, as START/STOP does while playing: the desktop's play/pause key needs it.
+    Constant(kPlayerInterface, "CanPause", true);
+    Constant(kPlayerInterface, "CanSeek", false);
+    Constant(kPlayerInterface, "CanControl", true);
+    Constant(kPlayerInterface, "Rate", 1.0);
+    Constant(kPlayerInterface, "MinimumRate", 1.0);
+    Constant(kPlayerInterface, "MaximumRate", 1.0);
+    Constant(kPlayerInterface, "Volume", 1.0);
+  }
+
+  const std::string identity_;
+  const std::string desktopEntry_;
+  const std::function<void(MediaCommand)> post_;
+  UniqueFd wake_;
+  std::mutex mutex_;
+  NowPlaying now_;
+  bool stopping_ = false;
+  // Used on the service's thread only.
+  std::unique_ptr<sdbus::IConnection> connection_;
+  std::unique_ptr<sdbus::IObject> object_;
+  std::thread thread_;
+};
+
+MediaControl::MediaControl(std::string identity, std::string desktopEntry,
+                           std::function<void(MediaCommand)> post)
+    : service_(std::make_unique<Service>(std::move(identity), std::move(desktopEntry),
+                                         std::move(post))) {}
+
+MediaControl::~MediaControl() = default;
+
+void MediaControl::Publish(const NowPlaying& now) { service_->Publish(now); }
+
+}  // namespace tornello

@@ -1,0 +1,63 @@
+"""Checks the screenshots, the sound captures and the bus signals of desktop_control.sh."""
+
+import re
+import sys
+
+from frames import load_screenshot, onsets, pattern_shows, peaks, read_wave
+
+run_dir, assets, demo, second_title = sys.argv[1:5]
+failures = []
+
+
+def check(condition, message):
+    print(("ok   " if condition else "FAIL ") + message)
+    if not condition:
+        failures.append(message)
+
+
+shots = {name: load_screenshot(f"{run_dir}/{name}.png") for name in ("playing", "track2", "stopped")}
+
+
+def digit(shot, value):
+    return pattern_shows(shots[shot], f"{assets}/NumberL.bmp", value, 16, 30, 178, (255, 0, 255))
+
+
+check(digit("playing", 1) and not digit("playing", 2), "the panel shows track 1 after play")
+check(digit("track2", 2), "the panel shows track 2 after next")
+check(digit("stopped", 1), "the panel shows track 1 after stop")
+
+# The click of the START/STOP button goes with play, as a press on it would give.
+rate, _, mono = read_wave(f"{run_dir}/effects.wav")
+times = onsets(peaks(mono, rate), 0.01, 0.02)
+check(len(times) > 0, "play sounds the click")
+click = times[0] if times else 0.0
+
+cd = open(f"{run_dir}/cd.raw", "rb").read()
+disc = open(f"{demo}/demo.bin", "rb").read()
+first = next((i for i in range(0, len(cd) - 1, 2) if cd[i] or cd[i + 1]), None)
+check(first is not None, "the CD audio output carries sound")
+if first is not None:
+    lead = next(i for i in range(0, len(disc) - 1, 2) if disc[i] or disc[i + 1])
+    start = first - lead
+    check(start % 4 == 0 and cd[start:start + 44100 * 4] == disc[:44100 * 4],
+          "the CD output is the disc's first second, sample for sample")
+    delay = start / 176400 - click
+    check(5.9 < delay < 7.2, f"the disc starts about 6.3 s after play ({delay:.2f} s)")
+cue = open(f"{demo}/demo.cue").read()
+index = re.findall(r"INDEX 01 (\d\d):(\d\d):(\d\d)", cue)[1]
+track2 = ((int(index[0]) * 60 + int(index[1])) * 75 + int(index[2])) * 2352
+check(cd.find(disc[track2 + 88200:track2 + 88200 + 8192]) > 0,
+      "after next the CD output carries track 2")
+tail = cd[-44100 * 4:]
+check(tail.count(0) == len(tail), "the CD output is silent after stop")
+
+# Every signal dbus-monitor saw, each with its body.
+log = open(f"{run_dir}/signals.log").read()
+signals = [s for s in log.split("\nsignal ")[1:] if "member=PropertiesChanged" in s]
+status = [s for s in signals if '"PlaybackStatus"' in s]
+check(any('"Playing"' in s for s in status) and any('"Stopped"' in s for s in status),
+      f"PlaybackStatus changes are announced ({len(status)} signals)")
+check(any('"Metadata"' in s and f'"{second_title}"' in s for s in signals),
+      "the change to track 2 is announced with its title")
+
+sys.exit(1 if failures else 0)
