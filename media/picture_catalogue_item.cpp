@@ -1,6 +1,8 @@
 #include "media/picture_catalogue_item.h"
 
 #include <array>
+#include <cstdint>
+#include <cstring>
 #include <stdexcept>
 
 namespace tornello {
@@ -161,7 +163,18 @@ void TPictureCollectionItem::DrawRotatedNow(IndexedSurface& dest, int patternInd
     const std::uint8_t* pixels = turned_.pixels.data() + from;
     const std::uint8_t* drawn = turned_.drawn.data() + from;
     std::uint8_t* out = dest.Row(y) + area.left;
-    for (int i = 0; i < area.right - area.left; ++i) {
+    const int count = area.right - area.left;
+    int i = 0;
+    // Eight pixels at a time: the drawn mask is all ones or all zeros in each byte.
+    for (; i + 8 <= count; i += 8) {
+      std::uint64_t p, d, o;
+      std::memcpy(&p, pixels + i, 8);
+      std::memcpy(&d, drawn + i, 8);
+      std::memcpy(&o, out + i, 8);
+      o = (p & d) | (o & ~d);
+      std::memcpy(out + i, &o, 8);
+    }
+    for (; i < count; ++i) {
       out[i] = static_cast<std::uint8_t>((pixels[i] & drawn[i]) | (out[i] & ~drawn[i]));
     }
   }

@@ -278,15 +278,19 @@ std::vector<SDL_Rect> TDXDraw::ChangedAreas(const std::vector<SurfaceRect>* area
 
 void TDXDraw::Present() {
   if (!Ready()) return;
-  SDL_Surface* screen = SDL_GetWindowSurface(window_.get());
-  if (screen == nullptr) {
-    lost_ = true;
-    return;
-  }
   std::optional<std::vector<SurfaceRect>> composed;
   if (composition_.InUse()) {
     composed = composition_.Compose(surface_, recompose_);
     recompose_ = false;
+  }
+  // A frame drawn exactly as the last one leaves the window alone.
+  if (!exposed_ && composed && composed->empty()) return;
+  SDL_Surface* screen = SDL_GetWindowSurface(window_.get());
+  if (screen == nullptr) {
+    lost_ = true;
+    // What was composed never reached the window: all of it goes again.
+    recompose_ = true;
+    return;
   }
   const FramePlacement place = FramePlacement::Fit(screen->w, screen->h, kWidth, kHeight);
   if (exposed_) {

@@ -15,8 +15,7 @@ dbus-monitor --session "type='signal',path='/org/mpris/MediaPlayer2',member='Pro
   >"$E2E_DIR/signals.log" 2>&1 &
 E2E_PIDS+=($!)
 
-effects_to_file "$E2E_DIR/effects.wav"
-SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$E2E_DIR/cd.raw" \
+SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$E2E_DIR/stream.raw" \
   "$build/tornello" "$build/demo/demo.cue" >"$E2E_DIR/out.log" 2>&1 &
 pid=$!
 E2E_PIDS+=("$pid")
@@ -57,6 +56,13 @@ wait_for "metadata xesam:trackNumber" 1
 [ "$(title_of)" = "Ovirel! Tornello" ] || fail "window title '$(title_of)' while stopped"
 ctl metadata >"$E2E_DIR/metadata.txt"
 
+# The needle noise turned down to 0, so that the disc's samples stand alone in the one stream
+# beside the clicks.
+for _ in $(seq 10); do
+  click_frame 40 366  # PHONO NOISE LEVEL -
+  sleep 0.15
+done
+sleep 0.5
 ctl play
 wait_for status Playing
 sleep 8

@@ -102,14 +102,3 @@ wait_exit() {
   done
   return 1
 }
-
-# An OpenAL configuration that writes the effects mix to a wave file.
-effects_to_file() {
-  cat >"$E2E_DIR/alsoft.conf" <<CONF
-[general]
-drivers = wave
-[wave]
-file = $1
-CONF
-  export ALSOFT_CONF="$E2E_DIR/alsoft.conf"
-}
