@@ -12,7 +12,7 @@ packages=(
   libx11-dev libgtest-dev libgmock-dev libbenchmark-dev clang-format clang libclang-rt-14-dev
   xvfb xauth xfonts-base openbox xdotool x11-utils imagemagick sox python3
   desktop-file-utils man-db librsvg2-bin dpkg-dev file appstream lintian
-  libsdbus-c++-dev dbus dbus-daemon dbus-bin playerctl
+  libsdbus-c++-dev libsystemd-dev dbus dbus-daemon dbus-bin playerctl pulseaudio pulseaudio-utils
 )
 
 install_missing() {

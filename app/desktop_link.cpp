@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/desktop/sound_identity.h"
+
 namespace tornello {
 
 namespace {
@@ -33,6 +35,11 @@ NowPlaying DescribeNowPlaying(bool playing, const DiscPlace& place) {
   return now;
 }
 
+std::string StreamName(const NowPlaying& now) {
+  if (!now.title.empty()) return now.title;
+  return now.track != 0 ? "Track " + std::to_string(now.track) : "CD";
+}
+
 std::string WindowTitle(const NowPlaying& now, const std::string& caption) {
   if (!now.playing || now.title.empty()) return caption;
   return now.title + " \u2013 " + caption;
@@ -55,6 +62,12 @@ void DesktopLink::Update() {
   if (title != title_) {
     display_.SetCaption(title);
     title_ = std::move(title);
+  }
+  // Taken up whenever the CD's sound device next opens, as it does when the disc starts.
+  std::string streamName = StreamName(now);
+  if (streamName != streamName_) {
+    NameCdStream(streamName);
+    streamName_ = std::move(streamName);
   }
 }
 

@@ -16,6 +16,9 @@ namespace tornello {
 // turntable's START/STOP state; the track is the one the disc stands in.
 NowPlaying DescribeNowPlaying(bool playing, const DiscPlace& place);
 
+// What the CD's sound stream is called: the track's title, else its number.
+std::string StreamName(const NowPlaying& now);
+
 // "Track title – <caption>" while a titled track plays, else the caption alone.
 std::string WindowTitle(const NowPlaying& now, const std::string& caption);
 
@@ -36,6 +39,7 @@ class DesktopLink {
   const PlayerState& state_;
   MediaControl control_;
   std::string title_;
+  std::string streamName_;
 };
 
 }  // namespace tornello

@@ -7,13 +7,16 @@
 #include "app/main_form.h"
 #include "app/real_components.h"
 #include "app/version.h"
+#include "platform/desktop/sound_identity.h"
 
 namespace tornello {
 namespace {
 
 constexpr int kDesktopIntervalMs = 100;
+constexpr const char* kIconName = "tornello";
 
 int Run(const CommandLine& line) {
+  IdentifySoundStreams(TMainForm::kCaption, kIconName);
   // The player's random generator is seeded once, before anything else starts.
   SeededRandom random = SeededRandom::FromTimeOfDay();
   SteadyClock clock;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iostream>
+#include <optional>
 
 #include "platform/video/error_box.h"
 
@@ -20,12 +21,35 @@ int VirtualKey(SDL_Keycode key) {
   }
 }
 
+// Whether a window event makes the program active or inactive. Full screen follows the focus;
+// a window on the desktop stays active beside other windows until it is minimised or hidden.
+std::optional<bool> Activation(Uint8 windowEvent, bool windowed) {
+  switch (windowEvent) {
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+      if (windowed) return std::nullopt;
+      return windowEvent == SDL_WINDOWEVENT_FOCUS_GAINED;
+    case SDL_WINDOWEVENT_MINIMIZED:
+    case SDL_WINDOWEVENT_HIDDEN:
+      if (!windowed) return std::nullopt;
+      return false;
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_SHOWN:
+      if (!windowed) return std::nullopt;
+      return true;
+    default:
+      return std::nullopt;
+  }
+}
+
 // An idle loop still wakes now and then for the window system's sake.
 constexpr int kLongestWaitMs = 500;
 
 }  // namespace
 
 TApplication::TApplication(std::string title) : title_(std::move(title)) {
+  // A music player keeps no screen awake: the screensaver is the desktop's business.
+  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     videoError_ = SDL_GetError();
     return;
@@ -97,10 +121,8 @@ void TApplication::Dispatch(const SDL_Event& event, FormEvents& form, TDXDraw& d
       Guarded([&] { form.MouseUp(); });
       break;
     case SDL_WINDOWEVENT:
-      if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
-        Guarded([&] { form.ActiveChanged(true); });
-      } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-        Guarded([&] { form.ActiveChanged(false); });
+      if (const auto active = Activation(event.window.event, display.Windowed())) {
+        Guarded([&] { form.ActiveChanged(*active); });
       } else if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
                  event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
         display.MarkExposed();
@@ -116,8 +138,8 @@ void TApplication::Dispatch(const SDL_Event& event, FormEvents& form, TDXDraw& d
 void TApplication::Run(FormEvents& form, TDXDraw& display) {
   terminated_ = false;
   Guarded([&] { form.Shown(); });
-  if (display.Window() != nullptr &&
-      (SDL_GetWindowFlags(display.Window()) & SDL_WINDOW_INPUT_FOCUS) != 0) {
+  if (display.Window() != nullptr && (display.Windowed() || (SDL_GetWindowFlags(display.Window()) &
+                                                             SDL_WINDOW_INPUT_FOCUS) != 0)) {
     Guarded([&] { form.ActiveChanged(true); });
   }
   while (!terminated_) {

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "platform/video/window_icon.h"
 #include "platform/video/window_title.h"
 
 namespace tornello {
@@ -78,7 +79,10 @@ void TDXDraw::MakeWindow() {
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   window_.reset(SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                  width, height, flags));
-  if (window_) return;
+  if (window_) {
+    SetWindowIcon(*window_);
+    return;
+  }
   if (windowed_) throw std::runtime_error(SdlError("cannot create the window"));
   // A plain window still takes the keyboard, so that Esc ends the program.
   window_.reset(SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,

@@ -70,6 +70,7 @@ class TDXDraw final : public DisplayComponent, private FrameDrawer {
   // The frame pixel under a window pixel; nullopt outside the frame.
   std::optional<FramePoint> WindowToFrame(int windowX, int windowY) const;
   SDL_Window* Window() const { return window_.get(); }
+  bool Windowed() const { return windowed_; }
 
  private:
   void MakeWindow();

@@ -61,5 +61,11 @@ TEST(NowPlaying, WindowTitleNamesTheTrackOnlyWhileATitledTrackPlays) {
   EXPECT_EQ(WindowTitle(DescribeNowPlaying(true, DiscPlace{}), caption), caption);
 }
 
+TEST(NowPlaying, TheCdStreamIsNamedAfterTheTrackElseItsNumber) {
+  EXPECT_EQ(StreamName(DescribeNowPlaying(true, PlaceAt(1700, Named()))), "Third");
+  EXPECT_EQ(StreamName(DescribeNowPlaying(true, PlaceAt(1700))), "Track 3");
+  EXPECT_EQ(StreamName(DescribeNowPlaying(true, DiscPlace{})), "CD");
+}
+
 }  // namespace
 }  // namespace tornello

@@ -1,11 +1,16 @@
 // Writes the program's icon as an icon-theme tree: OUTPUT_DIR/<N>x<N>/apps/tornello.png for
 // each SIZE given (in pixels) and OUTPUT_DIR/scalable/apps/tornello.svg. The same input always
 // gives the same bytes, so the build output can be compared and cached.
+// draw_icon --pixels FILE SIZE writes the icon at SIZE as bare pixels for the program to carry:
+// SIZE x SIZE, rows top down, each pixel the bytes blue, green, red, alpha, not premultiplied.
 #include <cairo-svg.h>
 #include <cairo.h>
 
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -69,6 +74,32 @@ void WriteSvg(const fs::path& root) {
   Check(cairo_surface_status(surface.get()), file);
 }
 
+void WritePixels(const fs::path& file, int size) {
+  Surface surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size, size));
+  Check(cairo_surface_status(surface.get()), file);
+  Draw(surface.get(), size, file);
+  cairo_surface_flush(surface.get());
+  const unsigned char* data = cairo_image_surface_get_data(surface.get());
+  const int stride = cairo_image_surface_get_stride(surface.get());
+  std::string bytes;
+  for (int y = 0; y < size; ++y) {
+    for (int x = 0; x < size; ++x) {
+      // Cairo keeps native-endian 32-bit words with the colour premultiplied by alpha.
+      std::uint32_t word;
+      std::memcpy(&word, data + y * stride + x * 4, 4);
+      const std::uint32_t alpha = word >> 24;
+      for (int shift : {0, 8, 16}) {
+        const std::uint32_t c = word >> shift & 0xFF;
+        bytes += static_cast<char>(alpha == 0 ? 0 : (c * 255 + alpha / 2) / alpha);
+      }
+      bytes += static_cast<char>(alpha);
+    }
+  }
+  std::ofstream out(file, std::ios::binary);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!out) throw std::runtime_error("cannot write " + file.string());
+}
+
 int ParseSize(const std::string& text) {
   std::size_t used = 0;
   int size = 0;
@@ -87,11 +118,15 @@ int ParseSize(const std::string& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 3) {
-    std::fprintf(stderr, "usage: draw_icon OUTPUT_DIR SIZE...\n");
+  if (argc < 3 || (std::string(argv[1]) == "--pixels" && argc != 4)) {
+    std::fprintf(stderr, "usage: draw_icon OUTPUT_DIR SIZE... | draw_icon --pixels FILE SIZE\n");
     return 2;
   }
   try {
+    if (std::string(argv[1]) == "--pixels") {
+      WritePixels(argv[2], ParseSize(argv[3]));
+      return 0;
+    }
     std::vector<int> sizes;
     for (int i = 2; i < argc; ++i) sizes.push_back(ParseSize(argv[i]));
     const fs::path root = argv[1];

@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# --window beside other windows: while another window has the focus the turntable turns on and
+# the needle noise plays on; minimised, both stop; restored, both go on.
+. "$(dirname "$0")/lib/xsession.sh"
+build=$(realpath "$1")
+start_x
+
+effects_to_file "$E2E_DIR/effects.wav"
+SDL_AUDIODRIVER=dummy "$build/tornello" --window "$build/demo/demo.cue" >"$E2E_DIR/out.log" 2>&1 &
+pid=$!
+E2E_PIDS+=("$pid")
+win=$(wait_window "Ovirel! Tornello" 10) || fail "no window came up"
+xdotool windowfocus --sync "$win"
+eval "$(xdotool getwindowgeometry --shell "$win")"
+k=$((WIDTH / 640))
+shot() {
+  import -silent -window root "$E2E_DIR/screen.png"
+  convert "$E2E_DIR/screen.png" -crop "${WIDTH}x$HEIGHT+$X+$Y" +repage -sample 640x480 "$1"
+}
+# The record's label, where it turns.
+label_changed() {
+  convert "$1" -crop 130x130+210+163 +repage "$E2E_DIR/a.png"
+  convert "$2" -crop 130x130+210+163 +repage "$E2E_DIR/b.png"
+  local n
+  n=$(compare -metric AE "$E2E_DIR/a.png" "$E2E_DIR/b.png" null: 2>&1 || true)
+  [ "${n%%.*}" -gt 200 ]
+}
+now() { date +%s.%N; }
+
+t0=$(now)
+xdotool mousemove $((X + 557 * k + k / 2)) $((Y + 437 * k + k / 2)) click 1
+sleep 7
+
+# Another window takes the focus.
+xmessage -geometry 200x100+0+0 "another window" &
+other=$!
+E2E_PIDS+=("$other")
+owin=$(wait_window xmessage 5) || fail "the other window did not come up"
+xdotool windowfocus --sync "$owin"
+t_other=$(now)
+shot "$E2E_DIR/other1.png"
+sleep 1
+shot "$E2E_DIR/other2.png"
+sleep 1
+label_changed "$E2E_DIR/other1.png" "$E2E_DIR/other2.png" ||
+  fail "the turntable stopped turning when another window took the focus"
+
+# Minimised, as a window manager does it: the state hidden, the window unmapped.
+xprop -id "$win" -f _NET_WM_STATE 32a -set _NET_WM_STATE _NET_WM_STATE_HIDDEN
+xdotool windowunmap "$win"
+t_min=$(now)
+sleep 2
+t_restore=$(now)
+xprop -id "$win" -remove _NET_WM_STATE
+xdotool windowmap --sync "$win"
+sleep 1
+shot "$E2E_DIR/restored1.png"
+sleep 1
+shot "$E2E_DIR/restored2.png"
+label_changed "$E2E_DIR/restored1.png" "$E2E_DIR/restored2.png" ||
+  fail "the turntable did not turn again after the window came back"
+t_end=$(now)
+
+xdotool windowfocus --sync "$win"
+xdotool key Escape
+wait_exit "$pid" 3 || fail "still running after Esc"
+
+python3 "$(dirname "$0")/lib/check_window_focus.py" "$E2E_DIR/effects.wav" "$t0" "$t_other" \
+  "$t_min" "$t_restore" "$t_end" || fail "see above"
+echo "window_focus: turns and hisses beside another window, stops when minimised, goes on after"
