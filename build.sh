@@ -9,6 +9,7 @@ packages=(
   libsdl2-dev libsdl2-ttf-dev libopenal-dev libopenal1
   libcdio-dev libcdio-paranoia-dev libcue-dev libsndfile1-dev libcairo2-dev
   fonts-dejavu-core fonts-dejavu-extra
+  clang-tidy
   libx11-dev libgtest-dev libgmock-dev libbenchmark-dev clang-format clang libclang-rt-14-dev
   xvfb xauth xfonts-base openbox xdotool x11-utils imagemagick sox python3
   desktop-file-utils man-db librsvg2-bin dpkg-dev file appstream lintian
@@ -56,6 +57,10 @@ case "${1:-}" in
       git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
     fi
     build build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTORNELLO_TESTS=ON -DTORNELLO_WERROR=$werror
+    if [ "${CI:-}" = true ]; then
+      # The checks of .clang-tidy over every file of the compile database that is our own.
+      run-clang-tidy -p build -j "$(nproc)" -quiet "$PWD/(app|player|media|platform|tools|tests|bench)/"
+    fi
     run_tests build
     build build-sanitize -DCMAKE_BUILD_TYPE=Debug -DTORNELLO_SANITIZE=ON -DTORNELLO_TESTS=ON \
       -DTORNELLO_WERROR=$werror

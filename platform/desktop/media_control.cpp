@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/desktop/suspend_inhibit.h"
 #include "platform/handles/fd_handle.h"
 
 namespace tornello {
@@ -103,6 +104,7 @@ class MediaControl::Service {
     } catch (const sdbus::Error&) {
       // No session bus, or it went away: the program goes on without desktop control.
     }
+    inhibit_.reset();
     object_.reset();
     connection_.reset();
   }
@@ -120,6 +122,7 @@ class MediaControl::Service {
     RegisterRoot();
     RegisterPlayer();
     object_->finishRegistration();
+    inhibit_ = std::make_unique<SuspendInhibit>(*connection_);
 
     NowPlaying announced = Now();
     for (;;) {
@@ -131,6 +134,13 @@ class MediaControl::Service {
       }
       const NowPlaying now = Now();
       const std::vector<std::string> changed = ChangedProperties(announced, now);
+      if (now.playing != announced.playing) {
+        if (now.playing) {
+          inhibit_->Hold("Playing a disc");
+        } else {
+          inhibit_->Release();
+        }
+      }
       announced = now;
       if (!changed.empty()) {
         object_->emitPropertiesChangedSignal(kPlayerInterface, changed);
@@ -183,9 +193,10 @@ class MediaControl::Service {
     });
     object_->registerMethod("SetPosition")
         .onInterface(kPlayerInterface)
-        .implementedAs([](sdbus::ObjectPath, std::int64_t) {});
-    object_->registerMethod("OpenUri").onInterface(kPlayerInterface).implementedAs([](std::string) {
-    });
+        .implementedAs([](const sdbus::ObjectPath&, std::int64_t) {});
+    object_->registerMethod("OpenUri")
+        .onInterface(kPlayerInterface)
+        .implementedAs([](const std::string&) {});
     object_->registerSignal("Seeked").onInterface(kPlayerInterface).withParameters<std::int64_t>();
 
     object_->registerProperty("PlaybackStatus").onInterface(kPlayerInterface).withGetter([this] {
@@ -222,6 +233,7 @@ class MediaControl::Service {
   // Used on the service's thread only.
   std::unique_ptr<sdbus::IConnection> connection_;
   std::unique_ptr<sdbus::IObject> object_;
+  std::unique_ptr<SuspendInhibit> inhibit_;
   std::thread thread_;
 };
 

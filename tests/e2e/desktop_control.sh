@@ -3,6 +3,8 @@
 # starts the turntable and the disc is heard about 6.3 s later, next moves the panel and the
 # sound to track 2, the metadata carries the demo disc's titles, the status follows, stop stops
 # and rewinds; every change of track is announced (dbus-monitor), and the window title follows.
+# No screensaver inhibit is asked for, ever; idle suspend is held off from play to stop, through
+# the desktop portal (a stand-in here: the test session has none).
 if [ -z "${TORNELLO_E2E_BUS:-}" ]; then
   exec env TORNELLO_E2E_BUS=1 dbus-run-session -- "$0" "$@"
 fi
@@ -13,6 +15,12 @@ start_x
 
 dbus-monitor --session "type='signal',path='/org/mpris/MediaPlayer2',member='PropertiesChanged'" \
   >"$E2E_DIR/signals.log" 2>&1 &
+E2E_PIDS+=($!)
+dbus-monitor --session "type='method_call',interface='org.freedesktop.ScreenSaver'" \
+  "type='method_call',interface='org.freedesktop.portal.Inhibit'" \
+  "type='method_call',interface='org.freedesktop.portal.Request'" >"$E2E_DIR/inhibit.log" 2>&1 &
+E2E_PIDS+=($!)
+"$build/tests/fake_portal" >"$E2E_DIR/portal.log" 2>&1 &
 E2E_PIDS+=($!)
 
 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$E2E_DIR/stream.raw" \
@@ -56,6 +64,7 @@ wait_for "metadata xesam:trackNumber" 1
 [ "$(title_of)" = "Ovirel! Tornello" ] || fail "window title '$(title_of)' while stopped"
 ctl metadata >"$E2E_DIR/metadata.txt"
 
+grep -q . "$E2E_DIR/portal.log" && fail "suspend inhibited before play: $(cat "$E2E_DIR/portal.log")"
 # The needle noise turned down to 0, so that the disc's samples stand alone in the one stream
 # beside the clicks.
 for _ in $(seq 10); do
@@ -76,6 +85,8 @@ sleep 2
 screenshot "$E2E_DIR/track2.png"
 [ "$(title_of)" = "$second – Ovirel! Tornello" ] || fail "window title '$(title_of)' in track 2"
 
+[ "$(cat "$E2E_DIR/portal.log")" = "inhibit 4 Playing a disc" ] ||
+  fail "while playing the portal heard '$(cat "$E2E_DIR/portal.log")', not one suspend inhibit"
 ctl stop
 wait_for status Stopped
 wait_for "metadata xesam:trackNumber" 1
@@ -83,6 +94,12 @@ wait_for position 0.000000
 sleep 1.5
 screenshot "$E2E_DIR/stopped.png"
 [ "$(title_of)" = "Ovirel! Tornello" ] || fail "window title '$(title_of)' after stop"
+
+for i in $(seq 30); do
+  grep -q '^close ' "$E2E_DIR/portal.log" && break
+  sleep 0.1
+done
+grep -q '^close ' "$E2E_DIR/portal.log" || fail "stop did not give the suspend inhibit back"
 
 xdotool key Escape
 wait_exit "$pid" 3 || fail "still running after Esc"

@@ -17,7 +17,7 @@ namespace tornello::test {
 
 class ScriptedDrive final : public Drive {
  public:
-  explicit ScriptedDrive(DriveReport first) : reports_{first}, current_(first.toc) {}
+  explicit ScriptedDrive(const DriveReport& first) : reports_{first}, current_(first.toc) {}
 
   // What a frame of `toc`'s disc at `address` sounds like: every sample the same.
   static std::int16_t SampleOf(const DiscToc& toc, std::int32_t address) {

@@ -44,7 +44,7 @@ TEST_F(ValueHandleTest, ReleasesItsValueOnceAndNeverTheEmptyOne) {
 TEST_F(ValueHandleTest, MovesHandTheValueOverAndReleaseTheOneReplaced) {
   Recorded first(1);
   Recorded second(std::move(first));
-  EXPECT_FALSE(first);
+  EXPECT_FALSE(first);  // NOLINT(bugprone-use-after-move): the state a move leaves behind
   EXPECT_EQ(second.Get(), 1);
   Recorded third(3);
   third = std::move(second);
@@ -72,7 +72,7 @@ TEST(Handles, SdlSubsystemStartsAndQuitsWithItsOwner) {
     ASSERT_TRUE(timer.Started()) << SDL_GetError();
     EXPECT_NE(SDL_WasInit(SDL_INIT_TIMER), 0u);
     SdlSubsystem moved = std::move(timer);
-    EXPECT_FALSE(timer.Started());
+    EXPECT_FALSE(timer.Started());  // NOLINT(bugprone-use-after-move): as the move left it
     EXPECT_NE(SDL_WasInit(SDL_INIT_TIMER), 0u);
   }
   EXPECT_EQ(SDL_WasInit(SDL_INIT_TIMER), 0u);

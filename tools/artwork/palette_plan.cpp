@@ -247,7 +247,7 @@ PalettePlan PlanPalette(const std::vector<Art>& arts, const PlanSettings& settin
   std::vector<Centre> centres = ChooseCentres(samples, budget + 10);
 
   // Keep clear of the colours whose nearest neighbours are prescribed, and of the exact ones.
-  auto clean = [&](std::vector<Color> colors) {
+  auto clean = [&](const std::vector<Color>& colors) {
     std::vector<Color> kept;
     for (Color c : colors) {
       bool ok = !Listed(settings.notForFreePixels, c) && !Listed(kept, c);
@@ -260,6 +260,7 @@ PalettePlan PlanPalette(const std::vector<Art>& arts, const PlanSettings& settin
   };
 
   std::vector<Color> adaptive;
+  adaptive.reserve(centres.size());
   for (const Centre& c : centres) adaptive.push_back(c.Rounded());
 
   for (;;) {

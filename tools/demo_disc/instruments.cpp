@@ -9,7 +9,8 @@ namespace tornello::demo {
 namespace {
 
 std::size_t Frame(double seconds) {
-  return static_cast<std::size_t>(std::max(0.0, seconds) * kSampleRate + 0.5);
+  // Never negative here, so adding a half and truncating rounds to nearest.
+  return static_cast<std::size_t>(std::max(0.0, seconds) * kSampleRate + 0.5);  // NOLINT
 }
 
 // Exponential decay from 1 with a time constant in seconds, one multiply a sample.

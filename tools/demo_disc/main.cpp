@@ -24,6 +24,7 @@ int main(int argc, char** argv) {
       pieces.push_back(std::async(std::launch::async, compose));
     }
     std::vector<DemoTrack> tracks;
+    tracks.reserve(pieces.size());
     for (auto& piece : pieces) tracks.push_back(piece.get());
     const DiscInfo disc{"A Turn Around the Parlour", "Various Players", "demo.bin"};
     WriteDiscImage(argv[1], "demo.cue", disc, tracks);

@@ -61,4 +61,15 @@ check(any('"Playing"' in s for s in status) and any('"Stopped"' in s for s in st
 check(any('"Metadata"' in s and f'"{second_title}"' in s for s in signals),
       "the change to track 2 is announced with its title")
 
+# The method calls about the screensaver and the portal's inhibit, as dbus-monitor saw them.
+calls = open(f"{run_dir}/inhibit.log").read().split("\nmethod call ")[1:]
+check(not any("interface=org.freedesktop.ScreenSaver" in c for c in calls),
+      "no screensaver inhibit is asked for")
+inhibits = [c for c in calls if "member=Inhibit" in c]
+closes = [c for c in calls if "member=Close" in c]
+check(len(inhibits) == 1 and "uint32 4" in inhibits[0],
+      f"one portal inhibit of suspend (flag 4) on the bus ({len(inhibits)})")
+check(len(closes) == 1 and calls.index(closes[0]) > calls.index(inhibits[0]) if inhibits else False,
+      "the inhibit's request is closed after it")
+
 sys.exit(1 if failures else 0)

@@ -104,6 +104,7 @@ TEST_P(DecodeIndexedBmp, GivesItsColoursAndIndicesTopRowFirst) {
   const IndexedCase& c = GetParam();
   const int entries = c.colorsUsed > 0 ? c.colorsUsed : 1 << c.bits;
   std::vector<RgbQuad> colors;
+  colors.reserve(static_cast<std::size_t>(entries));
   for (int i = 0; i < entries; ++i) {
     colors.push_back(Rgb(static_cast<std::uint8_t>(i * 3 + 1), static_cast<std::uint8_t>(200 - i),
                          static_cast<std::uint8_t>(i * 7)));
@@ -145,6 +146,7 @@ TEST_P(DecodeTrueColourBmp, KeepsEachPixelsColourAndNoIndices) {
   const int bits = GetParam();
   const int width = 3, height = 2;
   std::vector<RgbQuad> pixels;
+  pixels.reserve(width * height);
   for (int i = 0; i < width * height; ++i) {
     pixels.push_back(Rgb(static_cast<std::uint8_t>(40 * i), static_cast<std::uint8_t>(255 - i),
                          static_cast<std::uint8_t>(17 + i)));
@@ -183,7 +185,7 @@ TEST(DecodeBmp, RefusesWhatIsNotAWholeReadableBmp) {
       {"index past the colours", outOfPalette},
   };
   for (const auto& [name, file] : cases) {
-    EXPECT_THAT([&] { DecodeBmp(file); },
+    EXPECT_THAT([&bytes = file] { DecodeBmp(bytes); },
                 testing::ThrowsMessage<std::runtime_error>(testing::HasSubstr("BMP")))
         << name;
   }

@@ -53,7 +53,7 @@ const BadImage kBadImages[] = {
      {"songs.wav", "folder"}},
     {"a BIN cut off before track 3",
      [](const auto& f) {
-       const auto cue = test::WriteBinCue(TestDisc{{{100}, {100}, {100}}}, f);
+       auto cue = test::WriteBinCue(TestDisc{{{100}, {100}, {100}}}, f);
        std::filesystem::resize_file(f / "disc.bin", 150 * 2352);
        return cue;
      },

@@ -49,9 +49,10 @@ Writer PerTrack(AudioFormat format, GapPlace gaps) {
 }
 
 // The image `write` makes, with its text changed by `edit`.
-Writer Edited(Writer write, std::function<void(std::string&, const std::filesystem::path&)> edit) {
+Writer Edited(const Writer& write,
+              const std::function<void(std::string&, const std::filesystem::path&)>& edit) {
   return [=](const TestDisc& d, const std::filesystem::path& f) {
-    const std::filesystem::path image = write(d, f);
+    std::filesystem::path image = write(d, f);
     std::string text = ReadText(image);
     edit(text, f);
     test::WriteFile(image, text);

@@ -26,11 +26,12 @@ class ScopedEnvironment {
     ::setenv(name, value.c_str(), 1);
   }
   ~ScopedEnvironment() {
-    for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
-      if (it->had) {
-        ::setenv(it->name.c_str(), it->value.c_str(), 1);
+    for (std::size_t i = saved_.size(); i-- > 0;) {
+      const Saved& saved = saved_[i];
+      if (saved.had) {
+        ::setenv(saved.name.c_str(), saved.value.c_str(), 1);
       } else {
-        ::unsetenv(it->name.c_str());
+        ::unsetenv(saved.name.c_str());
       }
     }
   }
