@@ -60,6 +60,17 @@ class AudioStreamTest : public testing::Test {
     const std::vector<char> bytes{std::istreambuf_iterator<char>(in), {}};
     std::vector<std::int16_t> samples(bytes.size() / 2);
     std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+    // SDL opens a device paused, and its thread may write a period of silence before the
+    // stream starts it: whole periods of silence at the start are not the stream's.
+    std::size_t start = 0;
+    constexpr std::size_t kPeriod = 2 * AudioStream::kPeriodFrames;
+    while (start + kPeriod <= samples.size() &&
+           std::all_of(samples.begin() + static_cast<std::ptrdiff_t>(start),
+                       samples.begin() + static_cast<std::ptrdiff_t>(start + kPeriod),
+                       [](std::int16_t v) { return v == 0; })) {
+      start += kPeriod;
+    }
+    samples.erase(samples.begin(), samples.begin() + static_cast<std::ptrdiff_t>(start));
     return samples;
   }
 
