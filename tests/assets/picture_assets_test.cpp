@@ -12,6 +12,7 @@
 
 #include "platform/color_table.h"
 #include "tests/assets/stored_assets.h"
+#include "tests/media/pictures/standard_colors.h"
 
 namespace tornello {
 namespace {
@@ -75,14 +76,7 @@ struct BuiltTable {
 
 BuiltTable BuildTable(const std::vector<StoredBmp>& pictures) {
   BuiltTable b;
-  const std::pair<int, RgbQuad> fixed[] = {
-      {0, Rgb(0, 0, 0)},        {1, Rgb(128, 0, 0)},     {2, Rgb(0, 128, 0)},
-      {3, Rgb(128, 128, 0)},    {4, Rgb(0, 0, 128)},     {5, Rgb(128, 0, 128)},
-      {6, Rgb(0, 128, 128)},    {7, Rgb(192, 192, 192)}, {248, Rgb(128, 128, 128)},
-      {249, Rgb(255, 0, 0)},    {250, Rgb(0, 255, 0)},   {251, Rgb(255, 255, 0)},
-      {252, Rgb(0, 0, 255)},    {253, Rgb(255, 0, 255)}, {254, Rgb(0, 255, 255)},
-      {255, Rgb(255, 255, 255)}};
-  for (const auto& [i, c] : fixed) {
+  for (const auto& [i, c] : test::kStandardColors) {
     b.table[i] = c;
     b.used[i] = true;
   }

@@ -12,6 +12,7 @@
 #include "media/picture_catalogue.h"
 #include "media/picture_catalogue_colors.h"
 #include "picture_fixtures.h"
+#include "tests/media/pictures/standard_colors.h"
 
 namespace tornello {
 namespace {
@@ -19,14 +20,7 @@ namespace {
 using test::BitmapOf;
 using test::Item;
 
-const std::map<int, RgbQuad> kFixed = {
-    {0, Rgb(0, 0, 0)},         {1, Rgb(128, 0, 0)},     {2, Rgb(0, 128, 0)},
-    {3, Rgb(128, 128, 0)},     {4, Rgb(0, 0, 128)},     {5, Rgb(128, 0, 128)},
-    {6, Rgb(0, 128, 128)},     {7, Rgb(192, 192, 192)}, {248, Rgb(128, 128, 128)},
-    {249, Rgb(255, 0, 0)},     {250, Rgb(0, 255, 0)},   {251, Rgb(255, 255, 0)},
-    {252, Rgb(0, 0, 255)},     {253, Rgb(255, 0, 255)}, {254, Rgb(0, 255, 255)},
-    {255, Rgb(255, 255, 255)},
-};
+const std::map<int, RgbQuad>& kFixed = test::kStandardColors;
 
 ColorTable BuildFrom(std::vector<TPictureCollectionItem> items) {
   TDXImageList list(std::move(items));

@@ -10,6 +10,7 @@
 #include "media/picture_catalogue.h"
 #include "platform/color_table.h"
 #include "rotation_reference.h"
+#include "tests/media/pictures/standard_colors.h"
 
 namespace tornello {
 namespace {
@@ -72,15 +73,8 @@ TEST_F(RealCatalogue, HoldsTheFifteenPicturesInTheirSizesAndPatterns) {
 
 TEST_F(RealCatalogue, ColorTableHasTheFixedEntriesAndTheAddedColoursOnceEach) {
   const ColorTable& table = pictures.ColorTable();
-  const std::map<int, RgbQuad> fixed = {
-      {0, Rgb(0, 0, 0)},         {1, Rgb(128, 0, 0)},     {2, Rgb(0, 128, 0)},
-      {3, Rgb(128, 128, 0)},     {4, Rgb(0, 0, 128)},     {5, Rgb(128, 0, 128)},
-      {6, Rgb(0, 128, 128)},     {7, Rgb(192, 192, 192)}, {248, Rgb(128, 128, 128)},
-      {249, Rgb(255, 0, 0)},     {250, Rgb(0, 255, 0)},   {251, Rgb(255, 255, 0)},
-      {252, Rgb(0, 0, 255)},     {253, Rgb(255, 0, 255)}, {254, Rgb(0, 255, 255)},
-      {255, Rgb(255, 255, 255)},
-  };
-  for (const auto& [index, color] : fixed) EXPECT_EQ(table[index], color) << "entry " << index;
+  for (const auto& [index, color] : test::kStandardColors)
+    EXPECT_EQ(table[index], color) << "entry " << index;
   EXPECT_EQ(table[8], kDigitBackground);
   EXPECT_EQ(table[9], kDigitUnlit);
   for (int i = 221; i <= 247; ++i) EXPECT_EQ(table[i], Rgb(0, 0, 0)) << "free entry " << i;
