@@ -20,6 +20,9 @@ class AudioFile {
 
 enum class ByteOrder { Little, Big };
 
+// Reverses the two bytes of each of `count` samples.
+void SwapSampleBytes(std::int16_t* samples, std::int64_t count);
+
 // Each throws std::runtime_error naming the file and the fault.
 // Raw samples from byte `offset` of the file on.
 std::unique_ptr<AudioFile> OpenRawAudioFile(const std::filesystem::path& path, ByteOrder order,

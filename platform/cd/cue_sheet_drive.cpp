@@ -18,8 +18,6 @@ namespace tornello {
 
 namespace {
 
-// Far beyond any disc, and small enough that sums of such values stay exact.
-constexpr std::int32_t kMaxDiscFrames = 255 * 60 * kFramesPerSecond;
 constexpr std::size_t kMaxTracks = 99;
 
 // libcue parses through global state.

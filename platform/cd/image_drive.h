@@ -1,6 +1,6 @@
-// Disc images as drives: a cue sheet (through libcue, its files read as raw CD audio or
-// through libsndfile), or a cdrdao TOC file or NRG image (through libcdio). An image is never
-// open and never changes.
+// Disc images as drives: a cue sheet (checked by libcue) or a cdrdao TOC file, their files read
+// as raw CD audio or through libsndfile; or an NRG image, through libcdio. An image is never open
+// and never changes.
 #pragma once
 
 #include <filesystem>
@@ -12,6 +12,7 @@ namespace tornello {
 
 // Each throws std::runtime_error naming the file and the fault.
 std::unique_ptr<Drive> OpenCueSheet(const std::filesystem::path& cue);
-std::unique_ptr<Drive> OpenCdioImage(const std::filesystem::path& image);
+std::unique_ptr<Drive> OpenTocFile(const std::filesystem::path& image);
+std::unique_ptr<Drive> OpenNrgImage(const std::filesystem::path& image);
 
 }  // namespace tornello

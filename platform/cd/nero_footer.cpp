@@ -36,7 +36,8 @@ bool IsBlockSize(std::uint32_t mode, std::uint32_t& size) {
   }
 }
 
-std::optional<std::string> CheckChunks(std::string_view footer) {
+// `dataEnd`: where the footer begins, which ends the tracks' data.
+std::optional<std::string> CheckChunks(std::string_view footer, std::uint64_t dataEnd) {
   std::uint32_t tracks = 0;
   bool mapped = false;
   std::size_t pos = 0;
@@ -83,9 +84,13 @@ std::optional<std::string> CheckChunks(std::string_view footer) {
         if (!IsBlockSize(static_cast<std::uint32_t>(ReadBigEndian(data, at + (wide ? 16 : 8), 4)),
                          block))
           return "a track has an unknown mode";
+        const int field = wide ? 8 : 4;
+        const std::uint64_t start = ReadBigEndian(data, at, field);
+        const std::uint64_t bytes = ReadBigEndian(data, at + field, field);
+        // libcdio would read the footer, or nothing, as the track's sound.
+        if (start > dataEnd || bytes > dataEnd - start)
+          return "a track runs past the end of the image's data";
         if (wide) continue;
-        const std::uint64_t bytes = ReadBigEndian(data, at + 4, 4);
-        const std::uint64_t start = ReadBigEndian(data, at, 4);
         const std::uint64_t lsn = ReadBigEndian(data, at + 12, 4);
         if (bytes % block != 0 || ((lsn * block) & 0xffffffffu) != start)
           return "a track's extent is damaged";
@@ -122,7 +127,7 @@ std::optional<std::string> NeroFooterFault(std::string_view tail, std::uint64_t 
   if (footerStart >= fileSize || fileSize - footerStart > kMaxFooter ||
       fileSize - footerStart > tail.size())
     return "its footer is damaged";
-  return CheckChunks(tail.substr(tail.size() - (fileSize - footerStart)));
+  return CheckChunks(tail.substr(tail.size() - (fileSize - footerStart)), footerStart);
 }
 
 std::optional<std::string> NeroImageFault(const std::filesystem::path& image) {

@@ -31,7 +31,8 @@ std::unique_ptr<Drive> OpenDrive(const std::string& disc) {
   const std::filesystem::path path(disc);
   const std::string extension = LowerExtension(path);
   if (extension == ".cue") return OpenCueSheet(path);
-  if (extension == ".toc" || extension == ".nrg") return OpenCdioImage(path);
+  if (extension == ".toc") return OpenTocFile(path);
+  if (extension == ".nrg") return OpenNrgImage(path);
   std::error_code error;
   if (!std::filesystem::exists(path, error))
     throw std::runtime_error(disc + ": No such file or directory");

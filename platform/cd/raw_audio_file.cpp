@@ -41,12 +41,7 @@ class RawAudioFile final : public AudioFile {
     // A short read leaves silence, never half a sample.
     std::memset(reinterpret_cast<char*>(samples) + got / 4 * 4, 0,
                 static_cast<std::size_t>(available * 4 - got / 4 * 4));
-    if (swap_) {
-      for (std::int64_t i = 0; i < 2 * available; ++i) {
-        const auto value = static_cast<std::uint16_t>(samples[i]);
-        samples[i] = static_cast<std::int16_t>((value >> 8) | (value << 8));
-      }
-    }
+    if (swap_) SwapSampleBytes(samples, 2 * available);
   }
 
  private:
@@ -57,6 +52,13 @@ class RawAudioFile final : public AudioFile {
 };
 
 }  // namespace
+
+void SwapSampleBytes(std::int16_t* samples, std::int64_t count) {
+  for (std::int64_t i = 0; i < count; ++i) {
+    const auto value = static_cast<std::uint16_t>(samples[i]);
+    samples[i] = static_cast<std::int16_t>((value >> 8) | (value << 8));
+  }
+}
 
 std::unique_ptr<AudioFile> OpenRawAudioFile(const std::filesystem::path& path, ByteOrder order,
                                             std::int64_t offset) {

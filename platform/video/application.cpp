@@ -4,6 +4,7 @@
 #include <iostream>
 #include <optional>
 
+#include "platform/video/box_text.h"
 #include "platform/video/error_box.h"
 
 namespace tornello {
@@ -54,6 +55,15 @@ TApplication::TApplication(std::string title) : title_(std::move(title)) {
     videoError_ = SDL_GetError();
     return;
   }
+  // Without a display SDL falls back to a driver that shows nothing, and the program would
+  // seem to hang; such a driver serves only when chosen on purpose (SDL_VIDEODRIVER).
+  const char* current = SDL_GetCurrentVideoDriver();
+  const std::string driver = current != nullptr ? current : "";
+  const char* chosen = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+  if ((driver == "offscreen" || driver == "dummy") && (chosen == nullptr || *chosen == '\0'))
+    videoError_ =
+        "there is no display to show the turntable on (DISPLAY and WAYLAND_DISPLAY "
+        "are not set)";
   const Uint32 type = SDL_RegisterEvents(1);
   if (type != static_cast<Uint32>(-1)) commandEvent_ = type;
 }
@@ -74,7 +84,7 @@ void TApplication::PostCommand(MediaCommand command) const {
 
 void TApplication::ShowError(const std::string& message) const {
   std::cerr << "tornello: " << message << std::endl;
-  ShowErrorBox(title_, message);
+  ShowErrorBox(title_, BoxText(message));
 }
 
 template <typename F>

@@ -3,7 +3,8 @@
 // at every track boundary. Nothing may crash, hang or leak; errors are fine.
 //
 // Input: byte 0 chooses the kind (cue, TOC, NRG); for cue and TOC the text runs up to the
-// first NUL byte and the rest is the data file, written as disc.bin, disc.wav and disc.flac.
+// first NUL byte and the rest is the data file, written as disc.bin, disc.wav and disc.flac
+// (a TOC file's audio files are decoded as what they hold, whatever their names).
 // For NRG everything after byte 0 is the image.
 #include <unistd.h>
 
@@ -66,8 +67,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Write(image, text);
   }
   try {
-    const std::unique_ptr<tornello::Drive> drive =
-        kind == 0 ? tornello::OpenCueSheet(image) : tornello::OpenCdioImage(image);
+    const std::unique_ptr<tornello::Drive> drive = kind == 0   ? tornello::OpenCueSheet(image)
+                                                   : kind == 1 ? tornello::OpenTocFile(image)
+                                                               : tornello::OpenNrgImage(image);
     Exercise(*drive);
   } catch (const std::runtime_error&) {
   }

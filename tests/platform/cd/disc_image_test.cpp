@@ -16,42 +16,35 @@ constexpr int kSamplesPerFrame = 1176;
 
 // Gaps held in the files (INDEX 00), PREGAP silence, and tracks of uneven lengths.
 TestDisc GappedDisc() {
-  return {{{310}, {225}, {190, true, 30}, {375}, {230, true, 0, 75}, {150}}};
+  return {{{310}, {225}, {190, true, 30}, {375}, {230, true, 0, 75}, {150, true, 12}}};
 }
-
-// The same without silence, which the cdrdao writer does not lay. libcdio counts a START on
-// the last track of a TOC file twice in the lead-out, so only inner tracks have gaps here.
-TestDisc PlainGappedDisc() { return {{{310}, {225}, {190, true, 30}, {375, true, 12}, {150}}}; }
 
 TestDisc DiscWithDataTrack() { return {{{200}, {150}, {300, false}, {180}}}; }
 
 struct ImageKind {
   const char* name;
   std::function<std::filesystem::path(const TestDisc&, const std::filesystem::path&)> write;
-  bool silence;  // whether the writer lays PREGAP silence
 };
 
 const ImageKind kKinds[] = {
-    {"bin-cue", [](const TestDisc& d, const auto& f) { return WriteBinCue(d, f); }, true},
+    {"bin-cue", [](const TestDisc& d, const auto& f) { return WriteBinCue(d, f); }},
     {"motorola-cue",
-     [](const TestDisc& d, const auto& f) { return WriteBinCue(d, f, BinOrder::Big); }, true},
-    {"wave-flac-cue", [](const TestDisc& d, const auto& f) { return WriteSoundFileCue(d, f); },
-     true},
-    {"cdrdao-toc", [](const TestDisc& d, const auto& f) { return WriteCdrdaoToc(d, f); }, false},
+     [](const TestDisc& d, const auto& f) { return WriteBinCue(d, f, BinOrder::Big); }},
+    {"wave-flac-cue", [](const TestDisc& d, const auto& f) { return WriteSoundFileCue(d, f); }},
+    {"cdrdao-toc", [](const TestDisc& d, const auto& f) { return WriteCdrdaoToc(d, f); }},
 };
 
 void PrintTo(const ImageKind& kind, std::ostream* out) { *out << kind.name; }
 
 std::unique_ptr<Drive> OpenImage(const std::filesystem::path& path) {
-  return path.extension() == ".cue" ? OpenCueSheet(path) : OpenCdioImage(path);
+  return path.extension() == ".cue" ? OpenCueSheet(path) : OpenTocFile(path);
 }
 
 class DiscImage : public ::testing::TestWithParam<ImageKind> {};
 
 TEST_P(DiscImage, TableOfContentsIsThePressedDiscs) {
   const ImageKind& kind = GetParam();
-  for (const TestDisc& disc :
-       {kind.silence ? GappedDisc() : PlainGappedDisc(), DiscWithDataTrack()}) {
+  for (const TestDisc& disc : {GappedDisc(), DiscWithDataTrack()}) {
     test::ScratchFolder folder(std::string("toc-") + kind.name);
     const auto drive = OpenImage(kind.write(disc, folder.Path()));
     const DriveReport report = drive->Poll();
@@ -71,7 +64,7 @@ TEST_P(DiscImage, TableOfContentsIsThePressedDiscs) {
 
 TEST_P(DiscImage, EveryAudioFrameReadsBackExactly) {
   const ImageKind& kind = GetParam();
-  const TestDisc disc = kind.silence ? GappedDisc() : PlainGappedDisc();
+  const TestDisc disc = GappedDisc();
   test::ScratchFolder folder(std::string("samples-") + kind.name);
   const auto drive = OpenImage(kind.write(disc, folder.Path()));
   // Reads of uneven sizes from uneven places cross every track and file boundary.

@@ -347,22 +347,64 @@ std::filesystem::path WriteSoundFileCue(const TestDisc& disc, const std::filesys
 }
 
 std::filesystem::path WriteCdrdaoToc(const TestDisc& disc, const std::filesystem::path& folder) {
-  std::string bin;
+  return WriteTocFile(disc, folder, AudioFormat::RawBig, TocFiles::One);
+}
+
+std::filesystem::path WriteTocFile(const TestDisc& disc, const std::filesystem::path& folder,
+                                   AudioFormat format, TocFiles files) {
+  const std::string ext = "." + Extension(format);
+  // A data track's sectors hold no sound; its bytes read as samples are these.
+  const auto content = [&](const TestTrack& t, std::int32_t from, std::int32_t frames) {
+    return t.audio ? disc.Samples(from, frames)
+                   : std::vector<std::int16_t>(std::size_t(frames) * kSamples, 0x5a5a);
+  };
+  const auto fileLine = [](const TestTrack& t, const std::string& name) {
+    return std::string(t.audio ? "FILE" : "DATAFILE") + " \"" + name + "\"" +
+           (t.audio ? " 0" : "") + "\n";
+  };
+  std::vector<std::int16_t> whole;
   std::string toc = "CD_DA\n";
   std::int32_t fileFrame = 0;
   for (std::size_t i = 0; i < disc.tracks.size(); ++i) {
     const TestTrack& t = disc.tracks[i];
     const int number = static_cast<int>(i) + 1;
-    if (t.silence != 0) throw std::logic_error("the TOC writer lays no silence");
+    const std::int32_t start = disc.TrackStart(number);
+    char name[32];
+    std::snprintf(name, sizeof name, "%02d", number);
+    toc += "\n// Track " + std::to_string(number) + "\n";
     toc += t.audio ? "TRACK AUDIO\n" : "TRACK MODE1_RAW\n";
-    toc += "FILE \"disc.bin\" " + CueTime(fileFrame) + " " + CueTime(t.gap + t.frames) + "\n";
-    if (t.gap > 0) toc += "START " + CueTime(t.gap) + "\n";
-    const std::int32_t start = disc.TrackStart(number) - t.gap;
-    bin += t.audio ? Bytes(disc.Samples(start, t.gap + t.frames), BinOrder::Big)
-                   : DataSectors(t.gap + t.frames);
-    fileFrame += t.gap + t.frames;
+    const std::string silence =
+        std::string(t.audio ? "SILENCE " : "ZERO ") + CueTime(t.silence) + "\n";
+    if (files == TocFiles::GapFiles) {
+      if (t.gap == 0 && t.silence > 0) toc += "PREGAP " + CueTime(t.silence) + "\n";
+      if (t.gap > 0) {
+        if (t.silence > 0) toc += silence;
+        WriteAudio(folder / (name + ("-gap" + ext)), format, content(t, start - t.gap, t.gap));
+        toc += fileLine(t, name + ("-gap" + ext)) + "START\n";
+      }
+      WriteAudio(folder / (name + ext), format, content(t, start, t.frames));
+      toc += fileLine(t, name + ext);
+      continue;
+    }
+    if (t.silence > 0) toc += silence;
+    if (files == TocFiles::PerTrack) {
+      WriteAudio(folder / (name + ext), format, content(t, start - t.gap, t.gap + t.frames));
+      toc += fileLine(t, name + ext);
+    } else {
+      const std::vector<std::int16_t> part = content(t, start - t.gap, t.gap + t.frames);
+      whole.insert(whole.end(), part.begin(), part.end());
+      if (t.audio) {
+        toc += "FILE \"disc" + ext + "\" " + CueTime(fileFrame) + " " + CueTime(t.gap + t.frames) +
+               "\n";
+      } else {
+        toc += "DATAFILE \"disc" + ext + "\" #" + std::to_string(fileFrame * 2352) + " " +
+               std::to_string((t.gap + t.frames) * 2352) + "\n";
+      }
+      fileFrame += t.gap + t.frames;
+    }
+    if (t.silence + t.gap > 0) toc += "START " + CueTime(t.silence + t.gap) + "\n";
   }
-  WriteFile(folder / "disc.bin", bin);
+  if (files == TocFiles::One) WriteAudio(folder / ("disc" + ext), format, whole);
   WriteFile(folder / "disc.toc", toc);
   return folder / "disc.toc";
 }

@@ -56,7 +56,6 @@ std::filesystem::path WriteBinCue(const TestDisc& disc, const std::filesystem::p
 // Audio tracks alternate between WAVE (odd numbers) and FLAC files, one file a track;
 // data tracks go to BIN files.
 std::filesystem::path WriteSoundFileCue(const TestDisc& disc, const std::filesystem::path& folder);
-std::filesystem::path WriteCdrdaoToc(const TestDisc& disc, const std::filesystem::path& folder);
 
 // The ways a test writes a stretch of a disc's sound into one file. Every format holds the
 // samples exactly but the 8-bit one, which keeps their upper bytes.
@@ -89,6 +88,14 @@ std::filesystem::path WriteOneFileCue(const TestDisc& disc, const std::filesyste
 // Files NN.<ext>, one a track.
 std::filesystem::path WritePerTrackCue(const TestDisc& disc, const std::filesystem::path& folder,
                                        AudioFormat format, GapPlace gaps);
+// One raw file in cdrdao's byte order (most significant first), disc.bin.
+std::filesystem::path WriteCdrdaoToc(const TestDisc& disc, const std::filesystem::path& folder);
+// How a TOC file lays the disc out: one file, its tracks cut out by start and length; one file a
+// track with START after the gap; or each gap in a file of its own before a START without a
+// time (PREGAP where a track has silence but no gap). Silence is SILENCE, data tracks DATAFILEs.
+enum class TocFiles { One, PerTrack, GapFiles };
+std::filesystem::path WriteTocFile(const TestDisc& disc, const std::filesystem::path& folder,
+                                   AudioFormat format, TocFiles files);
 
 // Writes bytes to a file, replacing it.
 void WriteFile(const std::filesystem::path& path, const std::string& bytes);

@@ -77,6 +77,8 @@ TEST(NeroFooter, DamagedFootersAreTurnedAway) {
                                      BigEndian(0, 4) + BigEndian(0, 4)))},
       {"short disc-at-once chunk", Image(data, track + Chunk("DAOX", std::string(40, '\0')))},
       {"session chunk", Image(data, track + Chunk("SINF", "abc"))},
+      {"track past the data", Image(data, Chunk("ETN2", Etn2Entry(0, data.size() + 2352, 0)))},
+      {"track beyond the data", Image(data, Chunk("ETN2", Etn2Entry(data.size() * 2, 2352, 0)))},
   };
   for (const Case& c : cases) EXPECT_NE(Check(c.image), std::nullopt) << c.what;
 }
@@ -88,7 +90,7 @@ TEST(NeroImage, ATrackAtOnceImageReadsBack) {
   std::string data(samples.size() * 2, '\0');
   std::memcpy(data.data(), samples.data(), data.size());
   test::WriteFile(folder / "disc.nrg", Image(data, Chunk("ETN2", Etn2Entry(0, data.size(), 0))));
-  const auto drive = OpenCdioImage(folder / "disc.nrg");
+  const auto drive = OpenNrgImage(folder / "disc.nrg");
   const DriveReport report = drive->Poll();
   ASSERT_TRUE(report.toc);
   EXPECT_EQ(report.toc->TrackCount(), 1);

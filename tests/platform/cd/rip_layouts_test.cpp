@@ -31,6 +31,7 @@ struct Rip {
   Writer write;
   std::vector<std::string> error;  // words the error must hold; empty when the image plays
   int bits = 16;                   // of each sample that the source's format keeps
+  DiscTitles titles{};             // what its CD-Text names
 };
 
 void PrintTo(const Rip& rip, std::ostream* out) { *out << rip.name; }
@@ -48,6 +49,23 @@ Writer PerTrack(AudioFormat format, GapPlace gaps) {
   return [=](const TestDisc& d, const auto& f) { return WritePerTrackCue(d, f, format, gaps); };
 }
 
+Writer Toc(AudioFormat format, test::TocFiles files) {
+  return [=](const TestDisc& d, const auto& f) { return WriteTocFile(d, f, format, files); };
+}
+
+// A TOC file of the given text beside the files `write` makes.
+Writer TocText(std::string text, std::function<void(const std::filesystem::path&)> write = {}) {
+  return [=](const TestDisc&, const std::filesystem::path& folder) {
+    if (write) write(folder);
+    test::WriteFile(folder / "disc.toc", text);
+    return folder / "disc.toc";
+  };
+}
+
+void WriteWave(const std::filesystem::path& path, const TestDisc& disc) {
+  test::WriteAudio(path, AudioFormat::Wave16, disc.Samples(150, disc.LeadOut() - 150));
+}
+
 // The image `write` makes, with its text changed by `edit`.
 Writer Edited(const Writer& write,
               const std::function<void(std::string&, const std::filesystem::path&)>& edit) {
@@ -60,7 +78,10 @@ Writer Edited(const Writer& write,
   };
 }
 
+// Every `from` in text becomes `to`; a row whose edit finds nothing to change is wrong.
 void Replace(std::string& text, const std::string& from, const std::string& to) {
+  if (text.find(from) == std::string::npos)
+    throw std::logic_error("no \"" + from + "\" to replace");
   for (std::size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size())
     text.replace(at, from.size(), to);
 }
@@ -81,6 +102,30 @@ const TestDisc kThree{{{120}, {90, true, 15}, {75}}};
 // Gaps everywhere, track 1's too, and PREGAP silence before a gap.
 const TestDisc kGapped{{{100, true, 30}, {80, true, 12}, {90}, {60, true, 20, 40}}};
 const TestDisc kGappedButFirst{{{100}, {80, true, 12}, {90, false}, {60, true, 20}}};
+
+const TestDisc kOneTrack{{{300}}};
+
+// CD-Text as cdrdao writes it: a language map, ISO 8859-1 with octal escapes, binary items.
+const char kDiscText[] =
+    "CD_TEXT {\n  LANGUAGE_MAP {\n    0 : EN\n    1 : 7\n  }\n"
+    "  LANGUAGE 1 {\n    TITLE \"Andere\"\n  }\n"
+    "  LANGUAGE 0 {\n    TITLE \"Live at the \\\"Caf\\351\\\"\"\n"
+    "    PERFORMER \"The Band\"\n    DISC_ID \"XY12345\"\n    UPC_EAN \"\"\n"
+    "    SIZE_INFO { 0, 1, 2, 0, 3, 0, 0, 0, 0, 0, 0, 0}\n  }\n}\n";
+
+std::string TrackText(const std::string& title) {
+  return "CD_TEXT {\n  LANGUAGE 0 {\n    TITLE \"" + title + "\"\n    PERFORMER \"The Band\"\n" +
+         "  }\n  LANGUAGE 1 {\n    TITLE \"x\"\n  }\n}\n";
+}
+
+DiscTitles BandTitles() {
+  DiscTitles titles;
+  titles.disc = {"Live at the \"Caf\xC3\xA9\"", "The Band"};
+  titles.tracks[1] = {"Intro", "The Band"};
+  titles.tracks[2] = {"Song \xE2\x80\x94 UTF-8", "The Band"};
+  titles.tracks[3] = {"Coda", "The Band"};
+  return titles;
+}
 
 TestDisc Tracks(int count, std::int32_t frames) {
   return TestDisc{std::vector<TestTrack>(static_cast<std::size_t>(count), TestTrack{frames})};
@@ -117,6 +162,13 @@ const Rip kRips[] = {
     {"MOTOROLA a track, gaps in their own files",
      kGappedButFirst,
      PerTrack(AudioFormat::RawBig, GapPlace::OwnFile),
+     {}},
+    {"POSTGAP silence", kGapped,
+     Edited(OneFile(AudioFormat::Wave16),
+            [](std::string& text, const auto&) {
+              Replace(text, "  TRACK 04 AUDIO\n    PREGAP 00:00:40\n",
+                      "    POSTGAP 00:00:40\n  TRACK 04 AUDIO\n");
+            }),
      {}},
     // Line ends.
     {"no newline after the last line",
@@ -206,6 +258,104 @@ const Rip kRips[] = {
               Replace(text, "INDEX 00 00:01:45", "INDEX 00 00:02:00");
             }),
      {"track 2", "INDEX 00 follows its INDEX 01"}},
+    // cdrdao TOC files: audio files decoded as what they hold, tracks as the statements put them
+    // together, CD-Text.
+    {"TOC naming one WAVE", kOneTrack,
+     TocText("CD_DA\nTRACK AUDIO\nFILE \"a.wav\" 0\n",
+             [](const auto& f) { WriteWave(f / "a.wav", kOneTrack); }),
+     {}},
+    {"TOC, tracks cut from one WAVE", kGapped, Toc(AudioFormat::Wave16, test::TocFiles::One), {}},
+    {"TOC, tracks cut from one raw file, a data track", kGappedButFirst,
+     Toc(AudioFormat::RawBig, test::TocFiles::One),
+     {}},
+    {"TOC, SILENCE, FILE and START, one WAVE a track", kGapped,
+     Toc(AudioFormat::Wave16, test::TocFiles::PerTrack),
+     {}},
+    {"TOC, gaps in files of their own, PREGAP", kGappedButFirst,
+     Toc(AudioFormat::RawBig, test::TocFiles::GapFiles),
+     {}},
+    {"TOC, raw files with SWAP", kGapped,
+     Edited(Toc(AudioFormat::RawLittle, test::TocFiles::PerTrack),
+            [](std::string& text, const auto&) { Replace(text, ".bin\" 0", ".bin\" SWAP 0"); }),
+     {}},
+    {"TOC naming FLAC files", kGapped, Toc(AudioFormat::Flac24, test::TocFiles::GapFiles), {}},
+    {"TOC naming a float WAVE", kThree, Toc(AudioFormat::WaveFloat, test::TocFiles::One), {}},
+    {"TOC naming a WAVE as .cdr", kOneTrack,
+     TocText("CD_DA\nTRACK AUDIO\nFILE \"a.cdr\" 0\n",
+             [](const auto& f) { WriteWave(f / "a.cdr", kOneTrack); }),
+     {}},
+    {"TOC, a track from pieces that end inside frames", kThree,
+     TocText("CD_DA\nTRACK AUDIO\nFILE \"a.wav\" 0 1000\nFILE \"a.wav\" 1000 69560\n"
+             "TRACK AUDIO\nFILE \"a.wav\" 70560 8820\nFILE \"a.wav\" 79380 52920\nSTART 00:00:15\n"
+             "TRACK AUDIO\nFILE \"a.wav\" 132300\n",
+             [](const auto& f) { WriteWave(f / "a.wav", kThree); }),
+     {}},
+    {"TOC with CD-TEXT", kThree,
+     Edited(Toc(AudioFormat::Wave16, test::TocFiles::PerTrack),
+            [](std::string& text, const auto&) {
+              Replace(text, "CD_DA\n", std::string("CD_DA\n") + kDiscText);
+              Replace(text, "// Track 1\nTRACK AUDIO\n", "TRACK AUDIO\n" + TrackText("Intro"));
+              Replace(text, "// Track 2\nTRACK AUDIO\n",
+                      "TRACK AUDIO\nNO COPY\nNO PRE_EMPHASIS\nTWO_CHANNEL_AUDIO\n"
+                      "ISRC \"DEXXX9800001\"\n" +
+                          TrackText("Song \xE2\x80\x94 UTF-8"));
+              Replace(text, "// Track 3\nTRACK AUDIO\n", "TRACK AUDIO\n" + TrackText("Coda"));
+            }),
+     {},
+     16,
+     BandTitles()},
+    {"TOC with CR LF line ends and comments", kThree,
+     Edited(Toc(AudioFormat::Wave16, test::TocFiles::One),
+            [](std::string& text, const auto&) {
+              Replace(text, "\n", " // a comment\r\n");
+              text.pop_back();
+            }),
+     {}},
+    {"TOC of 100 tracks", Tracks(100, 30), Toc(AudioFormat::RawBig, test::TocFiles::One),
+     {"disc.toc", "more than 99 tracks"}},
+    {"a FIFO for the TOC file", {},
+     [](const TestDisc&, const auto& f) {
+       MakeFifo(f / "disc.toc");
+       return f / "disc.toc";
+     },
+     {"disc.toc", "not a regular file"}},
+    {"TOC naming a FIFO", {},
+     TocText("CD_DA\nTRACK AUDIO\nFILE \"pipe.wav\" 0\n",
+             [](const auto& f) { MakeFifo(f / "pipe.wav"); }),
+     {"disc.toc", "pipe.wav", "not a regular file"}},
+    {"TOC naming a FIFO for its data file", {},
+     TocText("CD_ROM\nTRACK MODE1\nDATAFILE \"pipe.iso\"\n",
+             [](const auto& f) { MakeFifo(f / "pipe.iso"); }),
+     {"disc.toc", "pipe.iso", "not a regular file"}},
+    {"TOC reading a FIFO", {}, TocText("CD_DA\nTRACK AUDIO\nFIFO \"/tmp/x\" 1000\n"),
+     {"disc.toc", "line 3", "FIFO", "read once only"}},
+    {"TOC reading standard input", {}, TocText("CD_DA\nTRACK AUDIO\nFILE \"-\" 0\n"),
+     {"disc.toc", "line 3", "standard input"}},
+    {"TOC with a statement of no kind", {}, TocText("CD_DA\nTRACK AUDIO\nPLAY \"a.wav\"\n"),
+     {"disc.toc", "not a cdrdao TOC file", "line 3", "\"PLAY\" is no TOC file statement"}},
+    {"TOC with a string not closed", {}, TocText("CD_DA\nTRACK AUDIO\nFILE \"a.wav 0\n"),
+     {"disc.toc", "line 3", "not closed"}},
+    {"TOC with a CD-TEXT block not closed", {},
+     TocText("CD_DA\nCD_TEXT {\n LANGUAGE_MAP { 0 : EN }\n LANGUAGE 0 { TITLE \"x\"\n"),
+     {"disc.toc", "not a cdrdao TOC file"}},
+    {"TOC naming no track", {}, TocText("CD_DA\n// nothing yet\n"),
+     {"disc.toc", "names no track"}},
+    {"TOC with a FILE starting beyond its end", {},
+     TocText("CD_DA\nTRACK AUDIO\nFILE \"a.wav\" 00:05:00\n",
+             [](const auto& f) { WriteWave(f / "a.wav", kOneTrack); }),
+     {"disc.toc", "track 1", "a.wav", "beyond the end"}},
+    {"TOC with START past its track's end", {},
+     TocText("CD_DA\nTRACK AUDIO\nFILE \"a.wav\" 0\nSTART 00:04:00\n",
+             [](const auto& f) { WriteWave(f / "a.wav", kOneTrack); }),
+     {"disc.toc", "track 1", "no length"}},
+    {"TOC naming a missing data file", {}, TocText("CD_ROM\nTRACK MODE1\nDATAFILE \"gone.iso\"\n"),
+     {"disc.toc", "gone.iso", "No such file"}},
+    {"a FIFO for the NRG image", {},
+     [](const TestDisc&, const auto& f) {
+       MakeFifo(f / "disc.nrg");
+       return f / "disc.nrg";
+     },
+     {"disc.nrg", "not a regular file"}},
 };
 
 // Runs in the image's folder while it lives.
@@ -263,6 +413,7 @@ TEST_P(RipLayout, GivesThePressedDiscOrSaysWhy) {
     EXPECT_EQ(toc.Find(t)->audio, disc.tracks[static_cast<std::size_t>(t - 1)].audio);
   }
   ASSERT_EQ(toc.LeadOut(), disc.LeadOut());
+  EXPECT_EQ(toc.Titles(), rip.titles);
   // Uneven reads from uneven places cross every track and file boundary.
   const auto mask = static_cast<std::int16_t>(0xffff << (16 - rip.bits));
   const std::vector<bool> heard = Heard(disc);
@@ -280,6 +431,21 @@ TEST_P(RipLayout, GivesThePressedDiscOrSaysWhy) {
     ASSERT_EQ(samples, expected) << rip.name << " at " << address;
     address += count;
     count = count * 3 % 97 + 1;
+  }
+}
+
+TEST(RipLayout, AFileThatMayNotBeReadIsSaidToBeSo) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root may read every file";
+  test::ScratchFolder folder("unreadable");
+  const auto cue = WriteOneFileCue(kThree, folder.Path(), AudioFormat::Wave16);
+  std::filesystem::permissions(folder / "disc.wav", std::filesystem::perms::none);
+  try {
+    OpenDrive(cue.string());
+    FAIL() << "opened";
+  } catch (const std::runtime_error& error) {
+    const std::string text = error.what();
+    EXPECT_NE(text.find("disc.cue: "), std::string::npos) << text;
+    EXPECT_NE(text.find("disc.wav: Permission denied"), std::string::npos) << text;
   }
 }
 

@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# With no display at all (no X server, no Wayland), a good disc image still ends the program at
+# once with exit code 1 and says why, rather than playing nowhere; a driver that shows nothing
+# still serves when chosen on purpose.
+. "$(dirname "$0")/lib/xsession.sh"
+build=$(realpath "$1")
+disc=$build/demo/demo.cue
+[ -f "$disc" ] || fail "no demo disc at $disc"
+
+start=$SECONDS
+rc=0
+env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null \
+  timeout 20 "$build/tornello" "$disc" >"$E2E_DIR/out.log" 2>"$E2E_DIR/err.log" || rc=$?
+[ "$rc" = 1 ] || fail "exit code $rc, not 1"
+[ $((SECONDS - start)) -le 5 ] || fail "took $((SECONDS - start)) s"
+grep -q "tornello: cannot start the display: there is no display" "$E2E_DIR/err.log" ||
+  fail "no word of the display in: $(cat "$E2E_DIR/err.log")"
+
+rc=0
+env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy \
+  ALSOFT_DRIVERS=null timeout 3 "$build/tornello" "$disc" >/dev/null 2>"$E2E_DIR/err.log" || rc=$?
+[ "$rc" = 124 ] || fail "with the offscreen driver chosen: exit code $rc, $(cat "$E2E_DIR/err.log")"
+echo "no_display: says so and ends with 1; a chosen offscreen driver runs"
