@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 #include "media/pictures.h"
 #include "media/sounds.h"
@@ -38,6 +39,10 @@ class FormComponents {
   virtual void InitializeSound(const std::function<void()>& onInitialize) = 0;
   // Called from onInitialize: the format of the effects mix.
   virtual void SetSoundFormat(const PcmFormat& format) = 0;
+
+  // CDPlay takes another disc (a drive or an image) in place of its own; throws
+  // std::runtime_error naming the file and the fault, and the old disc stays.
+  virtual void ChangeDisc(const std::string& disc) = 0;
 
   // ImageList's table of 256 colours, built from its pictures.
   virtual ColorTable BuildColorTable() = 0;

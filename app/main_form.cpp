@@ -77,6 +77,11 @@ void TMainForm::Command(MediaCommand command) {
   }
 }
 
+void TMainForm::FileDropped(const std::string& path) {
+  components_.ChangeDisc(path);
+  if (turntable_.State().Playing) turntable_.StopPlaying();
+}
+
 void TMainForm::CloseRequested() {
   if (closed_) return;
   closed_ = true;

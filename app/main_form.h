@@ -46,6 +46,9 @@ class TMainForm final : public FormEvents {
   // Play, Pause and Stop act as START/STOP would where it would change something; Next and
   // Previous as the track buttons.
   void Command(MediaCommand command) override;
+  // A disc image or drive dropped on the window replaces the disc, the turntable stopped as
+  // after STOP; one that cannot be opened is reported and changes nothing.
+  void FileDropped(const std::string& path) override;
   void CloseRequested() override;
 
  private:

@@ -67,10 +67,7 @@ void Turntable::Press(ButtonCode button) {
         state_.ArmTime = 0;
         state_.CueCount = 0;
       } else {
-        sounds_.FindSound("Trace").Stop();
-        cd_.Stop();
-        cd_.Rewind();
-        state_.Playing = false;
+        StopPlaying();
       }
       break;
     case kNextTrackButton:
@@ -105,6 +102,13 @@ void Turntable::Press(ButtonCode button) {
   state_.PressedButton = button;
   // Also at the limits, so the sounds always match the level shown.
   if (button == kNoiseUpButton || button == kNoiseDownButton) ApplyNoiseVolume();
+}
+
+void Turntable::StopPlaying() {
+  sounds_.FindSound("Trace").Stop();
+  cd_.Stop();
+  cd_.Rewind();
+  state_.Playing = false;
 }
 
 void Turntable::DXDrawMouseUp() { state_.PressedButton = kNoButton; }

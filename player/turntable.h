@@ -40,6 +40,9 @@ class Turntable {
   void DXDrawMouseUp();
   // What a click on the button does, click sound and all, without leaving it held down.
   void PushButton(ButtonCode button);
+  // What START/STOP does while playing, without the click: the needle noise and the disc
+  // stopped, the disc back at its start.
+  void StopPlaying();
 
   const PlayerState& State() const { return state_; }
   PlayerState& State() { return state_; }

@@ -28,6 +28,10 @@ constexpr int kReadRetries = 20;
 
 void IgnoreProgress(long, paranoia_cb_mode_t) {}
 
+bool IsSilent(const std::int16_t* frame) {
+  return std::all_of(frame, frame + kSamplesPerFrame, [](std::int16_t s) { return s == 0; });
+}
+
 class DeviceDrive final : public Drive {
  public:
   explicit DeviceDrive(const std::string& path) : path_(path), claim_(path) {
@@ -73,11 +77,18 @@ class DeviceDrive final : public Drive {
     }
     if (lsn != nextLsn_) cdio_paranoia_seek(paranoia_.get(), lsn, SEEK_SET);
     for (int i = 0; i < count; ++i) {
+      std::int16_t* out = samples + std::size_t{kSamplesPerFrame} * i;
       const std::int16_t* frame =
           cdio_paranoia_read_limited(paranoia_.get(), &IgnoreProgress, kReadRetries);
-      // An unreadable sector stays silent.
-      if (frame != nullptr)
-        std::memcpy(samples + std::size_t{kSamplesPerFrame} * i, frame, kBytesPerFrame);
+      if (frame != nullptr && !IsSilent(frame)) {
+        std::memcpy(out, frame, kBytesPerFrame);
+        continue;
+      }
+      // Paranoia gives up on whole blocks around an unreadable sector, and hands their
+      // sectors back silent: read alone, each one plays if it can be read at all. An
+      // unreadable sector stays silent.
+      if (cdio_read_audio_sectors(cdio_.get(), out, lsn + i, 1) != DRIVER_OP_SUCCESS)
+        std::fill(out, out + kSamplesPerFrame, std::int16_t{0});
     }
     nextLsn_ = lsn + count;
   }

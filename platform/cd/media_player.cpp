@@ -1,6 +1,7 @@
 #include "platform/cd/media_player.h"
 
 #include <stdexcept>
+#include <utility>
 
 #include "platform/cd/open_drive.h"
 #include "platform/cd/playback_engine.h"
@@ -23,20 +24,32 @@ TMediaPlayer::TMediaPlayer(std::string disc, Clock& clock, AudioSinkFactory make
 
 TMediaPlayer::~TMediaPlayer() { Close(); }
 
-void TMediaPlayer::Open() {
-  if (engine_) return;
+std::unique_ptr<PlaybackEngine> TMediaPlayer::Start(const std::string& disc) {
   try {
-    std::unique_ptr<Drive> drive = OpenDrive(disc_);
-    engine_ = std::make_unique<PlaybackEngine>(std::move(drive), makeSink_ ? makeSink_() : nullptr,
-                                               clock_);
+    std::unique_ptr<Drive> drive = OpenDrive(disc);
+    return std::make_unique<PlaybackEngine>(std::move(drive), makeSink_ ? makeSink_() : nullptr,
+                                            clock_);
   } catch (const std::exception& error) {
     const std::string text = error.what();
     throw std::runtime_error(text.empty() ? kUnknownError : text);
   } catch (...) {
     throw std::runtime_error(kUnknownError);
   }
+}
+
+void TMediaPlayer::Open() {
+  if (engine_) return;
+  engine_ = Start(disc_);
   format_ = TimeFormat::Tmsf;
   noWait_ = false;
+}
+
+void TMediaPlayer::ChangeDisc(const std::string& disc) {
+  std::unique_ptr<PlaybackEngine> engine = Start(disc);
+  engine_ = std::move(engine);
+  disc_ = disc;
+  noWait_ = false;
+  changing_ = true;
 }
 
 void TMediaPlayer::Close() { engine_.reset(); }
@@ -49,7 +62,10 @@ DiscPlace TMediaPlayer::Place() {
   return {status.mode, std::move(status.toc), status.position};
 }
 
-CdMode TMediaPlayer::Mode() { return engine_ ? engine_->Query().mode : CdMode::NotReady; }
+CdMode TMediaPlayer::Mode() {
+  if (std::exchange(changing_, false)) return CdMode::Open;
+  return engine_ ? engine_->Query().mode : CdMode::NotReady;
+}
 
 void TMediaPlayer::SetTimeFormat(TimeFormat format) {
   if (IsTimeFormat(format)) format_ = format;

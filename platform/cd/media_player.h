@@ -41,6 +41,10 @@ class TMediaPlayer final : public CdAudio {
   // text names the device or file and what failed ("原因不明のｴﾗｰ" when nothing says).
   // Opening an open component does nothing.
   void Open();
+  // Another disc in place of this one, as when a drive's disc is changed: the next mode query
+  // answers open, then the new disc is there, stopped at its start. disc as for the
+  // constructor. Throws as Open does, and the disc open until then stays.
+  void ChangeDisc(const std::string& disc);
   // Stops the drive's thread and releases the drive; also done by the destructor.
   void Close();
   bool IsOpen() const { return engine_ != nullptr; }
@@ -80,6 +84,7 @@ class TMediaPlayer final : public CdAudio {
  private:
   // Whether the transport command being sent waits: clears the one-shot no-wait setting.
   bool TakeWait();
+  std::unique_ptr<PlaybackEngine> Start(const std::string& disc);
   // What the drive holds now, when it holds a disc (and the component is open).
   std::optional<PlaybackEngine::Status> DiscStatus();
   void PlayOrSeek(bool playing, std::int32_t address, bool wait);
@@ -90,6 +95,8 @@ class TMediaPlayer final : public CdAudio {
   std::unique_ptr<PlaybackEngine> engine_;
   TimeFormat format_ = TimeFormat::Tmsf;
   bool noWait_ = false;
+  // A disc was changed and no mode query has seen the drive open yet.
+  bool changing_ = false;
 };
 
 }  // namespace tornello

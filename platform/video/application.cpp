@@ -127,6 +127,12 @@ void TApplication::Dispatch(const SDL_Event& event, FormEvents& form, TDXDraw& d
         Guarded([&] { form.MouseDown(p->x, p->y); });
       }
       break;
+    case SDL_DROPFILE: {
+      const std::string path = event.drop.file != nullptr ? event.drop.file : "";
+      SDL_free(event.drop.file);
+      if (!path.empty()) Guarded([&] { form.FileDropped(path); });
+      break;
+    }
     case SDL_MOUSEBUTTONUP:
       Guarded([&] { form.MouseUp(); });
       break;

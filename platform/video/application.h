@@ -29,6 +29,8 @@ class FormEvents {
   virtual void ActiveChanged(bool active) = 0;
   // A media command from the desktop, carried out here between ticks.
   virtual void Command(MediaCommand command) = 0;
+  // A file dropped on the window, by its path.
+  virtual void FileDropped(const std::string& path) = 0;
   // Esc, the close box and the window manager's close command all end here.
   virtual void CloseRequested() = 0;
 };

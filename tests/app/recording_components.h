@@ -62,6 +62,10 @@ class RecordingComponents final : public FormComponents {
     log.Add("cd.open");
     if (failCdOpen) throw std::runtime_error("no CD drive");
   }
+  void ChangeDisc(const std::string& disc) override {
+    log.Add("cd.change " + disc);
+    if (disc.find("bad") != std::string::npos) throw std::runtime_error(disc + ": no disc");
+  }
   void StartTimer() override { log.Add("timer.start"); }
   void InitializeSound(const std::function<void()>& onInitialize) override {
     log.Add("sound.open");

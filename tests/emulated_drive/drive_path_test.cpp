@@ -132,7 +132,7 @@ TEST_F(DrivePathTest, AnEmptyDriveAtStartUpIsOpenAndTakesADiscPutInLater) {
 TEST_F(DrivePathTest, FirstReadErrorsAreRepairedAndAnUnreadableRangeIsSilentForThatRangeOnly) {
   drive_.Insert(cueA_);
   drive_.AddRange("flaky", 20, 60);
-  drive_.AddRange("unreadable", 200, 210);
+  drive_.AddRange("unreadable", 180, 205);
   const TestDisc disc = DiscA();
   auto player = Start();
   player->Play();
@@ -140,7 +140,7 @@ TEST_F(DrivePathTest, FirstReadErrorsAreRepairedAndAnUnreadableRangeIsSilentForT
   const std::vector<std::int16_t> heard = sink_->Pull(frames * kSampleFrames);
   ASSERT_EQ(heard.size(), std::size_t{1176} * frames);
   std::vector<std::int16_t> expected = disc.Samples(150, frames);
-  std::fill(expected.begin() + 200 * 1176, expected.begin() + 210 * 1176, std::int16_t{0});
+  std::fill(expected.begin() + 180 * 1176, expected.begin() + 205 * 1176, std::int16_t{0});
   for (std::int32_t f = 0; f < frames; ++f) {
     const auto at = heard.begin() + std::size_t{1176} * f;
     if (!std::equal(at, at + 1176, expected.begin() + std::size_t{1176} * f)) {
@@ -148,7 +148,7 @@ TEST_F(DrivePathTest, FirstReadErrorsAreRepairedAndAnUnreadableRangeIsSilentForT
       break;
     }
   }
-  EXPECT_FALSE(drive_.LogWith("medium error at lsn=20").empty());
+  EXPECT_FALSE(drive_.LogWith("medium error").empty());
 }
 
 TEST_F(DrivePathTest, ASlowDriveNeverHoldsUpTheInterfaceThreadAndPlaysOnWithoutNoise) {

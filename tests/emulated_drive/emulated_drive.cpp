@@ -228,6 +228,7 @@ struct Emulation {
   std::mutex mutex;
   std::string control;  // the control file; empty while the emulation is off
   std::string controlText;
+  std::string controlStamp;
   State state;
   Disc disc;
   std::string discLoaded;
@@ -275,8 +276,17 @@ bool Refresh(Emulation& emu) {
     return false;
   }
   emu.control = control;
-  std::string text;
-  if (!ReadWhole(emu.control, text)) text.clear();
+  // Read again only once the file has been replaced or changed.
+  struct stat info {};
+  if (::syscall(SYS_newfstatat, AT_FDCWD, control, &info, 0) != 0) info = {};
+  const std::string stamp = std::to_string(info.st_ino) + ":" + std::to_string(info.st_size) + ":" +
+                            std::to_string(info.st_mtim.tv_sec) + "." +
+                            std::to_string(info.st_mtim.tv_nsec);
+  std::string text = emu.controlText;
+  if (stamp != emu.controlStamp) {
+    emu.controlStamp = stamp;
+    if (!ReadWhole(emu.control, text)) text.clear();
+  }
   if (text != emu.controlText) {
     emu.controlText = text;
     State state;

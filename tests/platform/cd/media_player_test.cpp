@@ -353,5 +353,33 @@ TEST_F(MediaPlayerTest, NoDiscNoAnswersAndNoHarm) {
   EXPECT_EQ(player_->Tracks(), 6);
 }
 
+// A dropped disc: the drive reads open once, then holds the new disc, stopped at its start.
+TEST_F(MediaPlayerTest, ChangingTheDiscShowsTheDriveOpenOnceThenTheNewDisc) {
+  Load(SixTrackDisc());
+  PlayFrom(500);
+  test::ScratchFolder other("media-player-other");
+  const auto cue = test::WriteBinCue(DiscWithDataTrack(), other.Path());
+
+  player_->ChangeDisc(cue.string());
+  EXPECT_EQ(player_->Mode(), CdMode::Open);
+  EXPECT_EQ(player_->Mode(), CdMode::Stopped);
+  EXPECT_EQ(player_->Tracks(), 4);
+  EXPECT_EQ(Where(), 150);
+
+  // What is no disc is refused with its name, and the disc in place stays as it was.
+  test::WriteFile(other / "bad.cue",
+                  "FILE \"none.bin\" BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n");
+  SeekTo(400);
+  try {
+    player_->ChangeDisc((other / "bad.cue").string());
+    ADD_FAILURE() << "a cue sheet without its file was taken";
+  } catch (const std::runtime_error& error) {
+    EXPECT_NE(std::string(error.what()).find("bad.cue"), std::string::npos) << error.what();
+  }
+  EXPECT_EQ(player_->Mode(), CdMode::Stopped);
+  EXPECT_EQ(player_->Tracks(), 4);
+  EXPECT_EQ(Where(), 400);
+}
+
 }  // namespace
 }  // namespace tornello
