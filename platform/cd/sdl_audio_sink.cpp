@@ -12,23 +12,24 @@ class StreamAudioSink final : public AudioSink {
   bool Open(AudioSource& source) override {
     Close();
     if (!stream_->Available()) return false;
-    stream_->SetCd(&source);
-    attached_ = true;
+    stream_->SetCd(source);
+    source_ = &source;
     return true;
   }
 
   void Close() override {
-    if (attached_) stream_->SetCd(nullptr);
-    attached_ = false;
+    if (source_ != nullptr) stream_->DetachCd(*source_);
+    source_ = nullptr;
   }
 
   void SetActive(bool active) override {
-    if (attached_) stream_->SetCdActive(active);
+    if (source_ != nullptr) stream_->SetCdActive(*source_, active);
   }
 
  private:
   std::shared_ptr<AudioStream> stream_;
-  bool attached_ = false;
+  // The engine's, while attached; a sink of a disc that has been replaced may outlive it.
+  AudioSource* source_ = nullptr;
 };
 
 }  // namespace

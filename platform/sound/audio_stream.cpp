@@ -52,16 +52,25 @@ void AudioStream::Locked(F&& f) {
   if (device_) SDL_UnlockAudioDevice(device_.Get());
 }
 
-void AudioStream::SetCd(AudioSource* source) {
+void AudioStream::SetCd(AudioSource& source) {
   Locked([&] {
-    cd_ = source;
-    if (source == nullptr) cdActive_ = false;
+    cd_ = &source;
+    cdActive_ = false;
   });
 }
 
-void AudioStream::SetCdActive(bool active) {
+void AudioStream::DetachCd(const AudioSource& source) {
+  Locked([&] {
+    if (cd_ != &source) return;
+    cd_ = nullptr;
+    cdActive_ = false;
+  });
+}
+
+void AudioStream::SetCdActive(const AudioSource& source, bool active) {
+  if (cd_ != &source) return;
   if (active && available_.value_or(false)) Open();
-  Locked([&] { cdActive_ = active && cd_ != nullptr; });
+  Locked([&] { cdActive_ = active; });
 }
 
 void AudioStream::SetEffects(EffectsRender render) {

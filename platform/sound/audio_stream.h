@@ -38,11 +38,13 @@ class AudioStream {
   bool Available();
   bool IsOpen() const { return static_cast<bool>(device_); }
 
-  // The CD's samples, added at full level while active; null detaches. Neither Render nor
-  // anything else of the source is called once this returns.
-  void SetCd(AudioSource* source);
-  // Active opens the output at once.
-  void SetCdActive(bool active);
+  // The CD's samples, added at full level while active, from this source on.
+  void SetCd(AudioSource& source);
+  // Neither Render nor anything else of source is called once this returns. A source that has
+  // been replaced already is not there to detach.
+  void DetachCd(const AudioSource& source);
+  // Active opens the output at once. Only the attached source counts.
+  void SetCdActive(const AudioSource& source, bool active);
   // The effects' mix, added while audible; an empty function detaches, as SetCd does.
   void SetEffects(EffectsRender render);
   // While the window lacks the focus the effects are neither mixed nor heard.

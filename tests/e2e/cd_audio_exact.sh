@@ -12,11 +12,7 @@ E2E_PIDS+=("$pid")
 win=$(wait_window "Ovirel! Tornello" 10) || fail "no window came up"
 xdotool windowfocus --sync "$win"
 sleep 1
-for _ in $(seq 10); do
-  click_frame 40 366  # PHONO NOISE LEVEL -
-  sleep 0.15
-done
-sleep 0.5
+noise_off
 click_frame 557 437  # START/STOP
 sleep 9
 click_frame 483 437  # next track

@@ -67,11 +67,7 @@ ctl metadata >"$E2E_DIR/metadata.txt"
 grep -q . "$E2E_DIR/portal.log" && fail "suspend inhibited before play: $(cat "$E2E_DIR/portal.log")"
 # The needle noise turned down to 0, so that the disc's samples stand alone in the one stream
 # beside the clicks.
-for _ in $(seq 10); do
-  click_frame 40 366  # PHONO NOISE LEVEL -
-  sleep 0.15
-done
-sleep 0.5
+noise_off
 ctl play
 wait_for status Playing
 sleep 8

@@ -102,3 +102,14 @@ wait_exit() {
   done
   return 1
 }
+
+# noise_off: the needle-noise level down to 0 (ten presses of PHONO NOISE LEVEL -), so that the
+# one audio stream carries the disc's samples unchanged but for the clicks of the buttons.
+noise_off() {
+  local i
+  for i in $(seq 10); do
+    click_frame 40 366
+    sleep 0.15
+  done
+  sleep 0.5
+}

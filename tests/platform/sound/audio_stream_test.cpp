@@ -82,8 +82,8 @@ TEST_F(AudioStreamTest, AddsTheEffectsToTheCdAndClampsOnlyWhereTheSumOverflows) 
   SawSource cd;
   {
     AudioStream stream;
-    stream.SetCd(&cd);
-    stream.SetCdActive(true);
+    stream.SetCd(cd);
+    stream.SetCdActive(cd, true);
     stream.SetEffects(&HalfScale);
     ASSERT_TRUE(stream.Available()) << SDL_GetError();
     std::this_thread::sleep_for(150ms);
@@ -105,8 +105,8 @@ TEST_F(AudioStreamTest, WithoutTheFocusTheEffectsAreLeftOutAndTheCdPlaysOn) {
   int effectCalls = 0;
   {
     AudioStream stream;
-    stream.SetCd(&cd);
-    stream.SetCdActive(true);
+    stream.SetCd(cd);
+    stream.SetCdActive(cd, true);
     stream.SetEffects([&](float* samples, int frames) {
       ++effectCalls;
       HalfScale(samples, frames);
@@ -126,7 +126,7 @@ TEST_F(AudioStreamTest, WithoutTheFocusTheEffectsAreLeftOutAndTheCdPlaysOn) {
 TEST_F(AudioStreamTest, ClosesAfterAQuietSpellAndOpensAgainForASoundOrTheCd) {
   SawSource cd;
   AudioStream stream(0ms);
-  stream.SetCd(&cd);
+  stream.SetCd(cd);
   // Effects that have fallen silent.
   stream.SetEffects([](float* samples, int frames) { std::fill_n(samples, 2 * frames, 0.0f); });
   ASSERT_TRUE(stream.Available());
@@ -136,23 +136,48 @@ TEST_F(AudioStreamTest, ClosesAfterAQuietSpellAndOpensAgainForASoundOrTheCd) {
   stream.Wake();
   EXPECT_TRUE(stream.IsOpen());
   stream.Housekeep();
-  stream.SetCdActive(true);
+  stream.SetCdActive(cd, true);
   EXPECT_TRUE(stream.IsOpen());
   std::this_thread::sleep_for(30ms);
   stream.Housekeep();
   EXPECT_TRUE(stream.IsOpen()) << "the CD plays: the output stays open";
-  stream.SetCdActive(false);
+  stream.SetCdActive(cd, false);
   std::this_thread::sleep_for(30ms);
   stream.Housekeep();
   EXPECT_FALSE(stream.IsOpen());
 }
 
+// A new disc's source takes over before the old one lets go, as a dropped disc does.
+TEST_F(AudioStreamTest, ASourceThatWasReplacedNeitherDetachesNorStopsItsSuccessor) {
+  SawSource old;
+  SawSource replacement;
+  {
+    AudioStream stream;
+    ASSERT_TRUE(stream.Available());
+    stream.SetCd(old);
+    stream.SetCdActive(old, true);
+    stream.SetCd(replacement);
+    stream.SetCdActive(replacement, true);
+    stream.SetCdActive(old, false);
+    stream.DetachCd(old);
+    std::this_thread::sleep_for(100ms);
+  }
+  const std::vector<std::int16_t> written = Written();
+  ASSERT_GE(written.size(), std::size_t{2 * AudioStream::kPeriodFrames});
+  const std::int16_t last = written.back();
+  EXPECT_NE(std::count(written.end() - 2 * AudioStream::kPeriodFrames, written.end(), last),
+            2 * AudioStream::kPeriodFrames)
+      << "the replacement's saw goes on to the end";
+}
+
 TEST(AudioStreamWithoutDevice, TheDummyDriverIsNoOutputAndNothingOpens) {
   setenv("SDL_AUDIODRIVER", "dummy", 1);
+  SawSource cd;
   AudioStream stream;
   EXPECT_FALSE(stream.Available());
   stream.Wake();
-  stream.SetCdActive(true);
+  stream.SetCd(cd);
+  stream.SetCdActive(cd, true);
   EXPECT_FALSE(stream.IsOpen());
 }
 
