@@ -55,7 +55,8 @@ Writer Toc(AudioFormat format, test::TocFiles files) {
 
 // A TOC file of the given text beside the files `write` makes.
 Writer TocText(std::string text, std::function<void(const std::filesystem::path&)> write = {}) {
-  return [=](const TestDisc&, const std::filesystem::path& folder) {
+  return [text = std::move(text), write = std::move(write)](const TestDisc&,
+                                                            const std::filesystem::path& folder) {
     if (write) write(folder);
     test::WriteFile(folder / "disc.toc", text);
     return folder / "disc.toc";
