@@ -37,8 +37,8 @@ class PlaybackEngine final {
   // Plays to the end of the disc from `from`, or from where the disc stands; from the end of
   // the disc it starts again at the start. Never waits.
   bool Play(std::optional<std::int32_t> from);
-  // Stops (if playing) at address. `wait`: returns once the drive's thread has taken it, or
-  // after a few seconds if the drive does not answer.
+  // Stops (if playing) at address; silent from the return on. `wait`: returns once the
+  // drive's thread has taken it, at once while that thread waits on the drive.
   bool Seek(std::int32_t address, bool wait);
   bool Stop(bool wait);
 

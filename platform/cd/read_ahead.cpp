@@ -77,7 +77,10 @@ std::uint32_t ReadAhead::End() {
 
 void ReadAhead::WaitTaken(std::uint32_t play, std::chrono::milliseconds limit) {
   std::unique_lock lock(mutex_);
-  taken_.wait_for(lock, limit, [&] { return quit_ || Reached(takenPlay_, play); });
+  // A thread busy in the drive takes the play as soon as the drive answers, and nothing it
+  // brings back for an earlier play ever sounds: the user interface does not wait for a slow
+  // or stuck drive.
+  taken_.wait_for(lock, limit, [&] { return quit_ || inDrive_ || Reached(takenPlay_, play); });
 }
 
 std::uint32_t ReadAhead::HeardSamples(std::uint32_t play) const {
@@ -107,9 +110,12 @@ void ReadAhead::ReadChunk(std::unique_lock<std::mutex>& lock) {
   const std::int32_t at = nextRead_;
   const int count =
       std::min({ring_.Capacity() - ring_.Filled(), kChunkFrames, toc->AudioRunEnd(at) - at});
+  inDrive_ = true;
+  taken_.notify_all();
   lock.unlock();
   drive_->Read(at, count, readBuffer_.data());
   lock.lock();
+  inDrive_ = false;
   if (play != play_.load(std::memory_order_relaxed) || quit_) return;
   for (int i = 0; i < count; ++i) {
     FrameRing::Slot& slot = ring_.Back();
@@ -131,9 +137,12 @@ void ReadAhead::Run() {
   std::unique_lock lock(mutex_);
   while (!quit_) {
     if (pollEvery.count() > 0 && Steady::now() >= nextPoll) {
+      inDrive_ = true;
+      taken_.notify_all();
       lock.unlock();
       const DriveReport report = drive_->Poll();
       lock.lock();
+      inDrive_ = false;
       Apply(report);
       nextPoll = Steady::now() + pollEvery;
     }

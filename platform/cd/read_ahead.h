@@ -38,7 +38,8 @@ class ReadAhead final : public AudioSource {
   // disc the drive no longer reports reads nothing.
   std::uint32_t Begin(std::shared_ptr<const DiscToc> toc, std::int32_t from);
   std::uint32_t End();
-  // Waits until the drive's thread has taken `play`, or `limit` has passed.
+  // Waits until the drive's thread has taken `play`, or is in a call to the drive that it
+  // takes `play` after, or `limit` has passed.
   void WaitTaken(std::uint32_t play, std::chrono::milliseconds limit);
   // Sample frames of `play` rendered so far; 0 while another play sounds.
   std::uint32_t HeardSamples(std::uint32_t play) const;
@@ -70,6 +71,7 @@ class ReadAhead final : public AudioSource {
   std::int32_t readFrames_ = 0;
   bool refilling_ = false;
   std::uint32_t takenPlay_ = 0;
+  bool inDrive_ = false;  // the drive's thread is in a call to the drive
   std::atomic<std::uint32_t> play_{1};
 
   FrameRing ring_;

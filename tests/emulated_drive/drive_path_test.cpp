@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <stdexcept>
 #include <thread>
 
@@ -55,6 +56,31 @@ class DrivePathTest : public ::testing::Test {
   // The drive's requests made from this (the user interface's) thread since the log's mark.
   std::vector<std::string> FromThisThread() {
     return drive_.LogWith("tid=" + std::to_string(::gettid()) + " ");
+  }
+  // Asks what the frame tick asks, every 10 ms for `span`, doing `halfway` once half-way;
+  // gives the longest any one round of questions took, and records it in the test's report.
+  std::chrono::microseconds AskWhile(TMediaPlayer& player, std::chrono::milliseconds span,
+                                     const std::function<void()>& halfway) {
+    using Steady = std::chrono::steady_clock;
+    Steady::duration longest{};
+    const auto start = Steady::now();
+    bool done = false;
+    while (Steady::now() < start + span) {
+      if (!done && Steady::now() > start + span / 2) {
+        halfway();
+        done = true;
+      }
+      const auto before = Steady::now();
+      player.Mode();
+      player.Position();
+      player.Tracks();
+      longest = std::max(longest, Steady::now() - before);
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    const auto us = std::chrono::duration_cast<std::chrono::microseconds>(longest);
+    RecordProperty("longest_interface_call_us", static_cast<int>(us.count()));
+    std::printf("longest interface call: %lld us\n", static_cast<long long>(us.count()));
+    return us;
   }
   static bool Silent(const std::vector<std::int16_t>& samples) {
     return std::all_of(samples.begin(), samples.end(), [](std::int16_t s) { return s == 0; });
@@ -160,33 +186,31 @@ TEST_F(DrivePathTest, ASlowDriveNeverHoldsUpTheInterfaceThreadAndPlaysOnWithoutN
   player->Play();
   std::vector<std::int16_t> heard;
   std::thread listener([&] { heard = sink_->Pull(100 * kSampleFrames); });
-  std::chrono::steady_clock::duration longest{};
-  const auto start = std::chrono::steady_clock::now();
-  bool spunUp = false;
-  while (std::chrono::steady_clock::now() < start + std::chrono::seconds(4)) {
-    if (!spunUp && std::chrono::steady_clock::now() > start + std::chrono::seconds(2)) {
-      drive_.Set("read_us", "");
-      spunUp = true;
-    }
-    const auto before = std::chrono::steady_clock::now();
-    player->Mode();
-    player->Position();
-    player->Tracks();
-    longest = std::max(longest, std::chrono::steady_clock::now() - before);
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
+  AskWhile(*player, std::chrono::seconds(4), [&] { drive_.Set("read_us", ""); });
   listener.join();
   EXPECT_TRUE(heard == DiscA().Samples(150, 100));
-  RecordProperty(
-      "longest_interface_call_us",
-      static_cast<int>(std::chrono::duration_cast<std::chrono::microseconds>(longest).count()));
-  std::printf("longest interface call during slow reads: %lld us\n",
-              static_cast<long long>(
-                  std::chrono::duration_cast<std::chrono::microseconds>(longest).count()));
   EXPECT_FALSE(drive_.LogWith("READ CD").empty());
   EXPECT_TRUE(FromThisThread().empty()) << FromThisThread()[0];
   EXPECT_EQ(player->Mode(), CdMode::Playing);
   EXPECT_TRUE(sink_->Pull(200 * kSampleFrames) == DiscA().Samples(250, 200));
+  // A stop that waits, sent while the drive is in a slow read, waits for that read.
+  player->Stop();
+  drive_.Set("read_us", "27000");
+  player->Play();
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  const auto before = std::chrono::steady_clock::now();
+  player->Stop();
+  const auto stop = std::chrono::duration_cast<std::chrono::milliseconds>(
+      std::chrono::steady_clock::now() - before);
+  RecordProperty("waiting_stop_during_slow_read_ms", static_cast<int>(stop.count()));
+  std::printf("a waiting stop during a slow read: %lld ms\n", static_cast<long long>(stop.count()));
+  EXPECT_EQ(player->Mode(), CdMode::Stopped);
+  const auto closing = std::chrono::steady_clock::now();
+  player->Close();
+  const auto close = std::chrono::duration_cast<std::chrono::milliseconds>(
+      std::chrono::steady_clock::now() - closing);
+  RecordProperty("close_during_slow_read_ms", static_cast<int>(close.count()));
+  std::printf("closing during a slow read: %lld ms\n", static_cast<long long>(close.count()));
 }
 
 TEST_F(DrivePathTest, ADriveThatVanishesWhilePlayingIsOpenAndLeftAlone) {
@@ -195,7 +219,7 @@ TEST_F(DrivePathTest, ADriveThatVanishesWhilePlayingIsOpenAndLeftAlone) {
   player->Play();
   sink_->Pull(10 * kSampleFrames);
   drive_.MarkLog();
-  drive_.Set("vanished", "yes");
+  AskWhile(*player, std::chrono::seconds(2), [&] { drive_.Set("vanished", "yes"); });
   ASSERT_TRUE(WaitForMode(*player, CdMode::Open));
   EXPECT_EQ(player->Tracks(), 0);
   EXPECT_TRUE(Silent(sink_->Pull(10 * kSampleFrames)));

@@ -1,10 +1,12 @@
-// The drive's transport against drives the test steers: a command that waits returns only
-// once the drive's thread has taken it; the drive's polls carry a tray opened mid-play, a disc
+// The drive's transport against drives the test steers: a command that waits never waits on
+// a drive busy in a read, and nothing of what that read brings back sounds; the drive's polls
+// carry a tray opened mid-play, a disc
 // swap and a drive that stops answering through to what the user interface is told and hears.
 #include "platform/cd/playback_engine.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <functional>
 #include <future>
@@ -17,7 +19,8 @@
 namespace tornello {
 namespace {
 
-// One audio track of ten seconds; every read waits at a gate the test opens.
+// One audio track of ten seconds; every read waits at a gate the test opens, and brings back
+// a sound that is never silence.
 class GatedDrive final : public Drive {
  public:
   int PollIntervalMs() const override { return 0; }
@@ -28,7 +31,7 @@ class GatedDrive final : public Drive {
     changed_.notify_all();
     changed_.wait(lock, [&] { return open_; });
     returned_ = true;
-    std::fill(samples, samples + count * kSamplesPerFrame, std::int16_t{0});
+    std::fill(samples, samples + count * kSamplesPerFrame, std::int16_t{7});
   }
 
   void WaitEntered() {
@@ -55,22 +58,28 @@ class GatedDrive final : public Drive {
   bool returned_ = false;
 };
 
-TEST(PlaybackEngine, AStopThatWaitsReturnsOnlyOnceTheDrivesThreadHasTakenIt) {
+TEST(PlaybackEngine, AStopThatWaitsReturnsWhileTheDriveIsInAReadAndNothingOfThatReadSounds) {
   auto owned = std::make_unique<GatedDrive>();
   GatedDrive& drive = *owned;
+  auto capture = std::make_unique<test::CaptureSink>();
+  test::CaptureSink& sink = *capture;
   ManualClock clock;
-  PlaybackEngine engine(std::move(owned), std::make_unique<test::CaptureSink>(), clock);
+  PlaybackEngine engine(std::move(owned), std::move(capture), clock);
   ASSERT_TRUE(engine.Play(std::nullopt));
   drive.WaitEntered();
-  // However late the gate opens, the stop must still be waiting for it.
+  // The read is held up for far less than a command would ever wait: a stop that waited for
+  // it would return after the gate opened.
   std::thread opener([&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::this_thread::sleep_for(std::chrono::seconds(1));
     drive.OpenGate();
   });
   EXPECT_TRUE(engine.Stop(/*wait=*/true));
-  EXPECT_TRUE(drive.Returned());
-  opener.join();
+  EXPECT_FALSE(drive.Returned());
   EXPECT_EQ(engine.Query().mode, CdMode::Stopped);
+  opener.join();
+  while (!drive.Returned()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  const std::vector<std::int16_t> heard = sink.Pull(4 * kSampleFramesPerFrame);
+  EXPECT_TRUE(std::all_of(heard.begin(), heard.end(), [](std::int16_t s) { return s == 0; }));
 }
 
 // Two discs that differ in length, so their samples differ too.

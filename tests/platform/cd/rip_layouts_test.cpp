@@ -435,19 +435,26 @@ TEST_P(RipLayout, GivesThePressedDiscOrSaysWhy) {
   }
 }
 
+// Runs in a child that gives up root first, since root reads every file; exits 0 when the
+// error names the sheet and the fault.
+void OpenUnreadableAsNobody(const std::filesystem::path& cue) {
+  if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) std::_Exit(3);
+  try {
+    OpenDrive(cue.string());
+    std::_Exit(4);
+  } catch (const std::runtime_error& error) {
+    const std::string text = error.what();
+    if (text.find("disc.cue: ") == std::string::npos) std::_Exit(5);
+    if (text.find("disc.wav: Permission denied") == std::string::npos) std::_Exit(6);
+  }
+  std::_Exit(0);
+}
+
 TEST(RipLayout, AFileThatMayNotBeReadIsSaidToBeSo) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root may read every file";
   test::ScratchFolder folder("unreadable");
   const auto cue = WriteOneFileCue(kThree, folder.Path(), AudioFormat::Wave16);
   std::filesystem::permissions(folder / "disc.wav", std::filesystem::perms::none);
-  try {
-    OpenDrive(cue.string());
-    FAIL() << "opened";
-  } catch (const std::runtime_error& error) {
-    const std::string text = error.what();
-    EXPECT_NE(text.find("disc.cue: "), std::string::npos) << text;
-    EXPECT_NE(text.find("disc.wav: Permission denied"), std::string::npos) << text;
-  }
+  EXPECT_EXIT(OpenUnreadableAsNobody(cue), ::testing::ExitedWithCode(0), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Rips, RipLayout, ::testing::ValuesIn(kRips), [](const auto& info) {
