@@ -12,7 +12,9 @@
 namespace tornello {
 namespace {
 
-constexpr int kDesktopIntervalMs = 100;
+// While the frame timer runs the desktop hears of changes after each tick; this timer covers
+// the times it stands still, without waking the program more than twice a second.
+constexpr int kDesktopIntervalMs = 500;
 constexpr const char* kIconName = "tornello";
 
 int Run(const CommandLine& line) {
@@ -25,7 +27,11 @@ int Run(const CommandLine& line) {
   TMainForm form(
       components, random, [&] { application.Terminate(); },
       [&](const std::string& message) { application.ShowError(message); });
-  components.OnTimer = [&](int lag) { form.DXTimerTimer(lag); };
+  DesktopLink* desktopLink = nullptr;
+  components.OnTimer = [&](int lag) {
+    form.DXTimerTimer(lag);
+    if (desktopLink != nullptr) desktopLink->Update();
+  };
   try {
     form.Create();
   } catch (const std::exception& e) {
@@ -37,6 +43,7 @@ int Run(const CommandLine& line) {
     return 1;
   }
   DesktopLink desktop(application, components.Display(), components.Cd(), form.Player().State());
+  desktopLink = &desktop;
   // The desktop hears of changes also while the program is inactive.
   TDXTimer desktopTimer(clock, kDesktopIntervalMs);
   desktopTimer.SetActive(true);

@@ -1,6 +1,7 @@
 #include "app/real_components.h"
 
 #include "app/main_form.h"
+#include "platform/cd/sdl_audio_sink.h"
 
 namespace tornello {
 
@@ -14,10 +15,13 @@ RealComponents::RealComponents(TApplication& application, Clock& clock, const st
                         [this](const ColorTable& palette) { imageList_.DisplayRestored(palette); },
                         [this] { imageList_.DisplayFinalized(); }},
           windowed),
-      cd_(disc, clock),
+      cd_(disc, clock, [this] { return MakeStreamAudioSink(stream_); }),
       timer_(clock, kFrameIntervalMs),
       housekeeping_(clock, kHousekeepingIntervalMs),
-      waveList_(sound_) {}
+      sound_(stream_),
+      waveList_(sound_) {
+  imageList_.ComposeOnto(draw_.Surface(), draw_.Composition());
+}
 
 RealComponents::~RealComponents() {
   cd_.Close();
@@ -28,9 +32,13 @@ void RealComponents::StartTimer() {
   application_.AddTimer(timer_, [this](int lag) {
     if (OnTimer) OnTimer(lag);
   });
-  // The copies of finished sounds go whether or not the program has the focus.
+  // The copies of finished sounds go whether or not the program has the focus, and so does the
+  // audio output once nothing has been heard for a while.
   housekeeping_.SetActive(true);
-  application_.AddTimer(housekeeping_, [this](int) { waveList_.Housekeep(); });
+  application_.AddTimer(housekeeping_, [this](int) {
+    waveList_.Housekeep();
+    stream_->Housekeep();
+  });
 }
 
 void RealComponents::InitializeSound(const std::function<void()>& onInitialize) {

@@ -1,8 +1,10 @@
 // The main form's six components on the real devices: SDL's display, the embedded pictures, the
-// frame timer, OpenAL's sound device with the embedded sounds, and the CD drive or disc image.
+// frame timer, OpenAL's sound device with the embedded sounds, and the CD drive or disc image,
+// the last two heard through one audio stream.
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "app/form_components.h"
@@ -11,6 +13,7 @@
 #include "platform/cd/media_player.h"
 #include "platform/clock.h"
 #include "platform/frame_timer.h"
+#include "platform/sound/audio_stream.h"
 #include "platform/sound/dx_sound.h"
 #include "platform/video/application.h"
 #include "platform/video/display.h"
@@ -47,6 +50,8 @@ class RealComponents final : public FormComponents {
   static constexpr int kHousekeepingIntervalMs = 500;
 
   TApplication& application_;
+  // The one audio output, which the CD and the effects share; it outlives both.
+  std::shared_ptr<AudioStream> stream_ = std::make_shared<AudioStream>();
   // The pictures outlive the display, which tells them when it shuts down.
   TDXImageList imageList_;
   TDXDraw draw_;

@@ -1,121 +1,100 @@
-// How soon a click is heard: from Play to its first sample leaving the mixer, plus what the
-// device still holds at that moment, on the default output set up as the program sets it up.
-// Without a sound server, run it through OpenAL Soft's wave writer: bench/sound_latency.sh.
-#define AL_ALEXT_PROTOTYPES
-#include <AL/alext.h>
+// How soon a click is heard: from Play to the callback of the one audio stream that hands its
+// first sample to the audio driver, on the program's own path (the catalogue's click, OpenAL
+// Soft's loopback mixed inside the SDL callback), with the output open (as while the disc plays)
+// and closed (as at rest, when the press opens it again). A sound card adds what its own buffer
+// holds; SDL's disk driver, which bench/sound_latency.sh sets up, adds nothing.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <memory>
 #include <random>
 #include <thread>
 #include <vector>
 
-#include "media/sound_catalogue.h"
-#include "platform/handles/al_handles.h"
-#include "platform/sound/dx_sound.h"
+#include "assets/embedded_assets.h"
+#include "platform/sound/al_output.h"
+#include "platform/sound/al_voice.h"
+#include "platform/sound/audio_stream.h"
+#include "platform/wave_file.h"
 
 namespace tornello {
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Set up once, as the form does: hook, primary format, then the sounds.
+std::int64_t Now() { return Clock::now().time_since_epoch().count(); }
+
+// The effects set up as the sound device sets them up in the stream, with a look at each mix.
 struct Program {
-  TDXSound sound;
-  TDXWaveList list{sound};
-  Program() {
-    sound.OnInitialize = [](TDXSound& sender) { sender.SetPrimaryFormat(WaveFormat{}); };
-    sound.Initialize();
+  std::shared_ptr<AudioStream> stream = std::make_shared<AudioStream>(std::chrono::milliseconds(0));
+  std::shared_ptr<AlOutput> output = AlOutput::OpenDevice();
+  std::unique_ptr<AlVoice> click;
+  std::atomic<std::int64_t> lastSound{0};
+
+  bool SetUp() {
+    if (!stream->Available() || output == nullptr ||
+        !output->CreateContext(Pcm(2, AudioStream::kSampleRate, 16), true)) {
+      return false;
+    }
+    AudioStream* s = stream.get();
+    output->SetOnPlay([s] { s->Wake(); });
+    stream->SetEffects([this](float* samples, int frames) {
+      output->RenderFloat({samples, static_cast<std::size_t>(frames) * 2});
+      if (std::any_of(samples, samples + 2 * frames, [](float v) { return v != 0.0f; })) {
+        lastSound = Now();
+      }
+    });
+    click = AlVoice::Create(output, DecodeWave(EmbeddedFile("Click.wav")));
+    return true;
   }
+  ~Program() { stream->SetEffects({}); }
 };
 
-Program& TheProgram() {
-  static Program program;
-  return program;
-}
-
-// The mixer's period, from the refresh rate the context reports.
-double PeriodMs() {
-  ALCint refresh = 0;
-  alcGetIntegerv(alcGetContextsDevice(alcGetCurrentContext()), ALC_REFRESH, 1, &refresh);
-  return refresh > 0 ? 1000.0 / refresh : 0.0;
-}
-
-void BM_ClickPlayToOutput(benchmark::State& state) {
-  Program& program = TheProgram();
-  if (!program.sound.Initialized()) {
-    state.SkipWithError("no sound device (see bench/sound_latency.sh)");
+void ClickLatency(benchmark::State& state, bool outputClosed) {
+  Program program;
+  if (!program.SetUp()) {
+    state.SkipWithError("no audio output (see bench/sound_latency.sh)");
     return;
   }
-  // A source of our own on the program's context, to read when its first sample is mixed.
-  const WaveData& click = program.list.FindSound("Click").Wave();
-  std::vector<std::int16_t> stereo;
-  for (std::int16_t s : click.samples) stereo.insert(stereo.end(), {s, s});
-  ALuint name = 0;
-  alGenBuffers(1, &name);
-  AlBuffer buffer(name);
-  alBufferData(buffer.Get(), AL_FORMAT_STEREO16, stereo.data(),
-               static_cast<ALsizei>(stereo.size() * 2), click.samplesPerSecond);
-  alGenSources(1, &name);
-  AlSource source(name);
-  alSourcei(source.Get(), AL_BUFFER, static_cast<ALint>(buffer.Get()));
-  alSourcei(source.Get(), AL_DIRECT_CHANNELS_SOFT, AL_TRUE);
-
   std::mt19937 random(5);
   std::uniform_int_distribution<int> phase(0, 12000);
-  std::vector<double> mixMs, heldMs, totalMs;
+  std::vector<double> latencies;
   for (auto _ : state) {
-    // Land the Play anywhere within a mixing period.
-    std::this_thread::sleep_for(std::chrono::microseconds(phase(random)));
-    const Clock::time_point played = Clock::now();
-    alSourcePlay(source.Get());
-    ALdouble offsetAndLatency[2] = {0, 0};
-    do {
-      std::this_thread::sleep_for(std::chrono::microseconds(50));
-      alGetSourcedvSOFT(source.Get(), AL_SEC_OFFSET_LATENCY_SOFT, offsetAndLatency);
-    } while (offsetAndLatency[0] <= 0);
-    const double mixed = std::chrono::duration<double, std::milli>(Clock::now() - played).count();
-    const double held = offsetAndLatency[1] * 1000;
-    mixMs.push_back(mixed);
-    heldMs.push_back(held);
-    totalMs.push_back(mixed + held);
-    state.SetIterationTime((mixed + held) / 1000);
-    alSourceStop(source.Get());
-    alSourceRewind(source.Get());
-  }
-  const auto mean = [](const std::vector<double>& v) {
-    double sum = 0;
-    for (double x : v) sum += x;
-    return v.empty() ? 0 : sum / static_cast<double>(v.size());
-  };
-  state.counters["period_ms"] = PeriodMs();
-  state.counters["mixed_mean_ms"] = mean(mixMs);
-  state.counters["mixed_max_ms"] = *std::max_element(mixMs.begin(), mixMs.end());
-  state.counters["held_mean_ms"] = mean(heldMs);
-  state.counters["total_max_ms"] = *std::max_element(totalMs.begin(), totalMs.end());
-}
-BENCHMARK(BM_ClickPlayToOutput)->UseManualTime()->Iterations(200)->Unit(benchmark::kMillisecond);
-
-// What the catalogue itself adds: looking the click up and starting a copy.
-void BM_CatalogueClickPlay(benchmark::State& state) {
-  Program& program = TheProgram();
-  if (!program.sound.Initialized()) {
-    state.SkipWithError("no sound device (see bench/sound_latency.sh)");
-    return;
-  }
-  int played = 0;
-  for (auto _ : state) {
-    program.list.FindSound("Click").Play(false);
-    if (++played % 64 == 0) {
-      state.PauseTiming();
-      std::this_thread::sleep_for(std::chrono::milliseconds(40));
-      program.list.Housekeep();
-      state.ResumeTiming();
+    // Let the last click die away, then close the output or keep it open.
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    if (outputClosed) {
+      program.stream->Housekeep();
+    } else {
+      program.stream->Wake();
     }
+    // Land the press anywhere within a mixing period.
+    std::this_thread::sleep_for(std::chrono::microseconds(phase(random)));
+    const std::int64_t pressed = Now();
+    const std::unique_ptr<SoundVoice> copy = program.click->Duplicate();
+    copy->Play(false);
+    while (program.lastSound.load() < pressed) {
+      std::this_thread::sleep_for(std::chrono::microseconds(50));
+    }
+    const double ms = static_cast<double>(program.lastSound.load() - pressed) / 1e6;
+    latencies.push_back(ms);
+    state.SetIterationTime(ms / 1000);
   }
+  double sum = 0;
+  for (double ms : latencies) sum += ms;
+  state.counters["mean_ms"] = sum / static_cast<double>(latencies.size());
+  state.counters["worst_ms"] = *std::max_element(latencies.begin(), latencies.end());
+  state.counters["period_ms"] = 1000.0 * AudioStream::kPeriodFrames / AudioStream::kSampleRate;
 }
-BENCHMARK(BM_CatalogueClickPlay)->Iterations(2000)->Unit(benchmark::kMicrosecond);
+
+void BM_ClickWhileOutputOpen(benchmark::State& state) { ClickLatency(state, false); }
+void BM_ClickWhileOutputClosed(benchmark::State& state) { ClickLatency(state, true); }
+BENCHMARK(BM_ClickWhileOutputOpen)->UseManualTime()->Iterations(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ClickWhileOutputClosed)
+    ->UseManualTime()
+    ->Iterations(100)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace tornello

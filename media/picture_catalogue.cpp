@@ -109,4 +109,8 @@ void TDXImageList::DisplayFinalized() {
   for (TPictureCollectionItem& item : items_) item.Release();
 }
 
+void TDXImageList::ComposeOnto(const IndexedSurface& target, FrameComposition& composition) {
+  for (TPictureCollectionItem& item : items_) item.ComposeOnto(&target, &composition);
+}
+
 }  // namespace tornello

@@ -40,6 +40,9 @@ class TDXImageList : public PictureList {
   void DisplayRestored(const tornello::ColorTable& displayPalette);
   // The display is shut down: the loaded copies are released, no item is initialised.
   void DisplayFinalized();
+  // Draws onto target (the display's back surface) go into the display's frame list from now
+  // on, and are drawn when the frame is composed.
+  void ComposeOnto(const IndexedSurface& target, FrameComposition& composition);
 
  private:
   std::vector<TPictureCollectionItem> items_;

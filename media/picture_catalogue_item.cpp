@@ -1,11 +1,17 @@
 #include "media/picture_catalogue_item.h"
 
 #include <array>
+#include <cstdint>
+#include <cstring>
 #include <stdexcept>
 
-#include "media/picture_catalogue_rotated.h"
-
 namespace tornello {
+namespace {
+
+// The draws' numbers in a frame's list.
+enum DrawKind { kPatternDraw, kRotatedDraw };
+
+}  // namespace
 
 void TPictureCollectionItem::CheckPicture() const {
   if (Picture.width < 0 || Picture.height < 0) {
@@ -23,6 +29,7 @@ void TPictureCollectionItem::CheckPicture() const {
 void TPictureCollectionItem::Discard() {
   loaded_ = IndexedSurface(0, 0);
   patterns_.clear();
+  turned_ = TurnedCopy{};
 }
 
 void TPictureCollectionItem::Load(NearestColorMatcher& matcher) {
@@ -62,17 +69,114 @@ const PatternRect* TPictureCollectionItem::FindPattern(int patternIndex) const {
 }
 
 void TPictureCollectionItem::DrawPattern(IndexedSurface& dest, int x, int y, int patternIndex) {
-  if (const PatternRect* rect = FindPattern(patternIndex)) {
+  const PatternRect* rect = FindPattern(patternIndex);
+  if (rect == nullptr) return;
+  if (!Composed(dest)) {
     CopyPattern(dest, x, y, loaded_, *rect, DrawKey());
+    return;
   }
+  DrawParams params;
+  params.values = {kPatternDraw, patternIndex, x, y};
+  composition_->Add(PatternBounds(dest, x, y, *rect), *this, params);
 }
 
 void TPictureCollectionItem::DrawRotated(IndexedSurface& dest, int x, int y, int width, int height,
                                          int patternIndex, double centerX, double centerY,
                                          int angle) {
-  if (const PatternRect* rect = FindPattern(patternIndex)) {
-    DrawRotatedPattern(dest, loaded_, *rect, {x, y, width, height, centerX, centerY, angle},
-                       DrawKey());
+  const PatternRect* rect = FindPattern(patternIndex);
+  if (rect == nullptr) return;
+  const RotatedPlacement placement{x, y, width, height, centerX, centerY, angle};
+  if (!Composed(dest)) {
+    DrawRotatedNow(dest, patternIndex, placement, dest.Bounds());
+    return;
+  }
+  DrawParams params;
+  params.values = {kRotatedDraw, patternIndex, x, y, width, height, angle};
+  params.fractions = {centerX, centerY};
+  composition_->Add(RotatedBounds(dest, loaded_, *rect, placement), *this, params);
+}
+
+void TPictureCollectionItem::DrawClipped(IndexedSurface& surface, const SurfaceRect& clip,
+                                         const DrawParams& params) {
+  const auto& v = params.values;
+  if (v[0] == kPatternDraw) {
+    if (const PatternRect* rect = FindPattern(v[1])) {
+      CopyPattern(surface, v[2], v[3], loaded_, *rect, DrawKey(), clip);
+    }
+    return;
+  }
+  DrawRotatedNow(surface, v[1],
+                 {v[2], v[3], v[4], v[5], params.fractions[0], params.fractions[1], v[6]}, clip);
+}
+
+bool TPictureCollectionItem::SameTurn(int patternIndex, const RotatedPlacement& placement,
+                                      const IndexedSurface& dest) const {
+  const RotatedPlacement& p = turned_.placement;
+  return turned_.patternIndex == patternIndex && p.x == placement.x && p.y == placement.y &&
+         p.width == placement.width && p.height == placement.height &&
+         p.centerX == placement.centerX && p.centerY == placement.centerY &&
+         p.angle == placement.angle && turned_.destWidth == dest.Width() &&
+         turned_.destHeight == dest.Height();
+}
+
+void TPictureCollectionItem::KeepTurn(const IndexedSurface& dest, const PatternRect& rect) {
+  // Drawn twice, over all 0 and over all 255: a pixel the draw sets reads the same in both.
+  IndexedSurface over0(dest.Width(), dest.Height());
+  IndexedSurface over255(dest.Width(), dest.Height());
+  over255.Fill(255);
+  DrawRotatedPattern(over0, loaded_, rect, turned_.placement, DrawKey());
+  DrawRotatedPattern(over255, loaded_, rect, turned_.placement, DrawKey());
+  const SurfaceRect box = RotatedBounds(dest, loaded_, rect, turned_.placement);
+  turned_.box = box;
+  turned_.pixels.clear();
+  turned_.drawn.clear();
+  for (int y = box.top; y < box.bottom; ++y) {
+    for (int x = box.left; x < box.right; ++x) {
+      const std::uint8_t a = over0.At(x, y);
+      turned_.pixels.push_back(a);
+      turned_.drawn.push_back(a == over255.At(x, y) ? 0xFF : 0);
+    }
+  }
+  turned_.kept = true;
+}
+
+void TPictureCollectionItem::DrawRotatedNow(IndexedSurface& dest, int patternIndex,
+                                            const RotatedPlacement& placement,
+                                            const SurfaceRect& clip) {
+  const PatternRect* rect = FindPattern(patternIndex);
+  if (rect == nullptr) return;
+  if (!SameTurn(patternIndex, placement, dest)) {
+    turned_ = TurnedCopy{};
+    turned_.patternIndex = patternIndex;
+    turned_.placement = placement;
+    turned_.destWidth = dest.Width();
+    turned_.destHeight = dest.Height();
+    DrawRotatedPattern(dest, loaded_, *rect, placement, DrawKey(), clip);
+    return;
+  }
+  if (!turned_.kept) KeepTurn(dest, *rect);
+  const SurfaceRect area = turned_.box.Intersection(clip).Intersection(dest.Bounds());
+  const int boxWidth = turned_.box.right - turned_.box.left;
+  for (int y = area.top; y < area.bottom; ++y) {
+    const std::size_t from = static_cast<std::size_t>(y - turned_.box.top) * boxWidth +
+                             static_cast<std::size_t>(area.left - turned_.box.left);
+    const std::uint8_t* pixels = turned_.pixels.data() + from;
+    const std::uint8_t* drawn = turned_.drawn.data() + from;
+    std::uint8_t* out = dest.Row(y) + area.left;
+    const int count = area.right - area.left;
+    int i = 0;
+    // Eight pixels at a time: the drawn mask is all ones or all zeros in each byte.
+    for (; i + 8 <= count; i += 8) {
+      std::uint64_t p, d, o;
+      std::memcpy(&p, pixels + i, 8);
+      std::memcpy(&d, drawn + i, 8);
+      std::memcpy(&o, out + i, 8);
+      o = (p & d) | (o & ~d);
+      std::memcpy(out + i, &o, 8);
+    }
+    for (; i < count; ++i) {
+      out[i] = static_cast<std::uint8_t>((pixels[i] & drawn[i]) | (out[i] & ~drawn[i]));
+    }
   }
 }
 

@@ -10,14 +10,16 @@
 
 #include "media/picture_catalogue_colors.h"
 #include "media/picture_catalogue_patterns.h"
+#include "media/picture_catalogue_rotated.h"
 #include "media/pictures.h"
 #include "platform/color_table.h"
+#include "platform/frame_composition.h"
 #include "platform/indexed_surface.h"
 #include "platform/picture_file.h"
 
 namespace tornello {
 
-class TPictureCollectionItem : public tornello::Picture {
+class TPictureCollectionItem : public tornello::Picture, public FrameDrawer {
  public:
   // Settings, fixed for the program's run.
   std::string Name;
@@ -34,6 +36,8 @@ class TPictureCollectionItem : public tornello::Picture {
   std::int32_t SkipHeight = 0;
 
   // Nothing happens unless the item is initialised and patternIndex is one of its patterns.
+  // Draws onto the surface given to ComposeOnto go into its frame's list instead, to be drawn
+  // when the frame is composed.
   void DrawPattern(IndexedSurface& dest, int x, int y, int patternIndex) override;
   void DrawRotated(IndexedSurface& dest, int x, int y, int width, int height, int patternIndex,
                    double centerX, double centerY, int angle) override;
@@ -55,6 +59,14 @@ class TPictureCollectionItem : public tornello::Picture {
   void MarkInitialized() { initialized_ = true; }
   // Drops the loaded copy and the patterns; the item stays initialised.
   void Discard();
+  // A listed draw, made when its frame is composed.
+  void DrawClipped(IndexedSurface& surface, const SurfaceRect& clip,
+                   const DrawParams& params) override;
+  // Draws onto target are listed in composition from now on; null for neither draws at once.
+  void ComposeOnto(const IndexedSurface* target, FrameComposition* composition) {
+    compositionTarget_ = target;
+    composition_ = composition;
+  }
   // Discards, then converts the picture through the display palette that matcher holds.
   void Load(NearestColorMatcher& matcher);
   // Discards and is no longer initialised.
@@ -63,8 +75,32 @@ class TPictureCollectionItem : public tornello::Picture {
  private:
   std::optional<std::uint8_t> DrawKey() const;
   const PatternRect* FindPattern(int patternIndex) const;
+  bool Composed(const IndexedSurface& dest) const {
+    return composition_ != nullptr && &dest == compositionTarget_;
+  }
+  void DrawRotatedNow(IndexedSurface& dest, int patternIndex, const RotatedPlacement& placement,
+                      const SurfaceRect& clip);
+
+  // The last turned draw, kept once it has been asked for twice running, as the tone arm is
+  // while its angle stays: the pixels it sets within its box, and which of them it sets.
+  struct TurnedCopy {
+    int patternIndex = -1;
+    RotatedPlacement placement;
+    int destWidth = 0;
+    int destHeight = 0;
+    bool kept = false;
+    SurfaceRect box;
+    std::vector<std::uint8_t> pixels;
+    std::vector<std::uint8_t> drawn;
+  };
+  bool SameTurn(int patternIndex, const RotatedPlacement& placement,
+                const IndexedSurface& dest) const;
+  void KeepTurn(const IndexedSurface& dest, const PatternRect& rect);
 
   IndexedSurface loaded_{0, 0};
+  TurnedCopy turned_;
+  const IndexedSurface* compositionTarget_ = nullptr;
+  FrameComposition* composition_ = nullptr;
   std::vector<PatternRect> patterns_;
   std::uint8_t keyIndex_ = 0;
   bool initialized_ = false;

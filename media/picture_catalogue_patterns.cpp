@@ -1,6 +1,7 @@
 #include "media/picture_catalogue_patterns.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace tornello {
@@ -53,6 +54,23 @@ std::vector<PatternRect> PatternGrid(int pictureWidth, int pictureHeight, int pa
 
 void CopyPattern(IndexedSurface& dest, int x, int y, const IndexedSurface& source,
                  const PatternRect& rect, std::optional<std::uint8_t> key) {
+  CopyPattern(dest, x, y, source, rect, key, dest.Bounds());
+}
+
+SurfaceRect PatternBounds(const IndexedSurface& dest, int x, int y, const PatternRect& rect) {
+  const auto clamp = [](long long v) {
+    return static_cast<int>(std::clamp<long long>(v, INT32_MIN, INT32_MAX));
+  };
+  const SurfaceRect drawn{clamp(x), clamp(y), clamp(std::int64_t{x} + rect.width),
+                          clamp(std::int64_t{y} + rect.height)};
+  return drawn.Intersection(dest.Bounds());
+}
+
+void CopyPattern(IndexedSurface& dest, int x, int y, const IndexedSurface& source,
+                 const PatternRect& rect, std::optional<std::uint8_t> key,
+                 const SurfaceRect& clip) {
+  const SurfaceRect area = clip.Intersection(dest.Bounds());
+  if (area.Empty()) return;
   // 64-bit edges: positions near the ends of the int range must not wrap.
   long long srcLeft = rect.left, srcTop = rect.top;
   long long srcRight = srcLeft + rect.width, srcBottom = srcTop + rect.height;
@@ -67,12 +85,12 @@ void CopyPattern(IndexedSurface& dest, int x, int y, const IndexedSurface& sourc
   };
   cutLeadingEdge(srcLeft, 0, dstLeft);
   cutLeadingEdge(srcTop, 0, dstTop);
-  cutLeadingEdge(dstLeft, 0, srcLeft);
-  cutLeadingEdge(dstTop, 0, srcTop);
+  cutLeadingEdge(dstLeft, area.left, srcLeft);
+  cutLeadingEdge(dstTop, area.top, srcTop);
   srcRight = std::min<long long>(srcRight, source.Width());
   srcBottom = std::min<long long>(srcBottom, source.Height());
-  const long long width = std::min(srcRight - srcLeft, dest.Width() - dstLeft);
-  const long long height = std::min(srcBottom - srcTop, dest.Height() - dstTop);
+  const long long width = std::min<long long>(srcRight - srcLeft, area.right - dstLeft);
+  const long long height = std::min<long long>(srcBottom - srcTop, area.bottom - dstTop);
   if (width <= 0 || height <= 0) return;
 
   for (long long row = 0; row < height; ++row) {

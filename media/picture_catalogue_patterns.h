@@ -24,8 +24,13 @@ std::vector<PatternRect> PatternGrid(int pictureWidth, int pictureHeight, int pa
                                      int patternHeight, int skipWidth, int skipHeight);
 
 // Copies rect of source to dest with its top-left corner at (x, y), both rectangles cut back to
-// their surfaces. Pixels equal to key, when there is one, leave dest as it was.
+// their surfaces, and dest's also to clip. Pixels equal to key, when there is one, leave dest as
+// it was.
 void CopyPattern(IndexedSurface& dest, int x, int y, const IndexedSurface& source,
                  const PatternRect& rect, std::optional<std::uint8_t> key);
+void CopyPattern(IndexedSurface& dest, int x, int y, const IndexedSurface& source,
+                 const PatternRect& rect, std::optional<std::uint8_t> key, const SurfaceRect& clip);
+// The pixels of dest that the copy may change.
+SurfaceRect PatternBounds(const IndexedSurface& dest, int x, int y, const PatternRect& rect);
 
 }  // namespace tornello

@@ -87,16 +87,16 @@ template <bool kKeyed>
 
 }  // namespace
 
-void DrawRotatedPattern(IndexedSurface& dest, const IndexedSurface& source, const PatternRect& rect,
-                        const RotatedPlacement& placement, std::optional<std::uint8_t> key) {
+SurfaceRect RotatedBounds(const IndexedSurface& dest, const IndexedSurface& source,
+                          const PatternRect& rect, const RotatedPlacement& placement) {
   const RotatedPlacement& p = placement;
-  if (p.width == 0 || p.height == 0) return;
+  if (p.width == 0 || p.height == 0) return {};
   if (dest.Width() <= 0 || dest.Height() <= 0 || source.Width() <= 0 || source.Height() <= 0) {
-    return;
+    return {};
   }
   if (rect.width <= 0 || rect.height <= 0 || rect.left < 0 || rect.top < 0 ||
       rect.left > source.Width() - rect.width || rect.top > source.Height() - rect.height) {
-    return;
+    return {};
   }
 
   const auto [c, s] = TurnOf(p.angle);
@@ -110,18 +110,39 @@ void DrawRotatedPattern(IndexedSurface& dest, const IndexedSurface& source, cons
     for (const double b : {0.0, h}) {
       const double sx = p.x + (a - ax) * c - (b - by) * s;
       const double sy = p.y + (a - ax) * s + (b - by) * c;
-      if (!std::isfinite(sx) || !std::isfinite(sy)) return;
+      if (!std::isfinite(sx) || !std::isfinite(sy)) return {};
       minX = std::min(minX, sx);
       maxX = std::max(maxX, sx);
       minY = std::min(minY, sy);
       maxY = std::max(maxY, sy);
     }
   }
-  if (!(maxX >= 0 && minX < dest.Width() && maxY >= 0 && minY < dest.Height())) return;
-  const int boxLeft = static_cast<int>(std::max(0.0, std::floor(minX)));
-  const int boxRight = static_cast<int>(std::min<double>(dest.Width(), std::floor(maxX) + 1));
-  const int boxTop = static_cast<int>(std::max(0.0, std::floor(minY)));
-  const int boxBottom = static_cast<int>(std::min<double>(dest.Height(), std::floor(maxY) + 1));
+  if (!(maxX >= 0 && minX < dest.Width() && maxY >= 0 && minY < dest.Height())) return {};
+  return {static_cast<int>(std::max(0.0, std::floor(minX))),
+          static_cast<int>(std::max(0.0, std::floor(minY))),
+          static_cast<int>(std::min<double>(dest.Width(), std::floor(maxX) + 1)),
+          static_cast<int>(std::min<double>(dest.Height(), std::floor(maxY) + 1))};
+}
+
+void DrawRotatedPattern(IndexedSurface& dest, const IndexedSurface& source, const PatternRect& rect,
+                        const RotatedPlacement& placement, std::optional<std::uint8_t> key) {
+  DrawRotatedPattern(dest, source, rect, placement, key, dest.Bounds());
+}
+
+void DrawRotatedPattern(IndexedSurface& dest, const IndexedSurface& source, const PatternRect& rect,
+                        const RotatedPlacement& placement, std::optional<std::uint8_t> key,
+                        const SurfaceRect& clip) {
+  const SurfaceRect box = RotatedBounds(dest, source, rect, placement);
+  if (box.Empty()) return;
+  const RotatedPlacement& p = placement;
+  const auto [c, s] = TurnOf(p.angle);
+  const double w = p.width, h = p.height;
+  const int boxLeft = box.left, boxRight = box.right;
+  const int boxTop = std::max(box.top, clip.top);
+  const int boxBottom = std::min(box.bottom, clip.bottom);
+  // The columns of the clip, as steps from the box's left edge.
+  const long long clipFirst = static_cast<long long>(clip.left) - boxLeft;
+  const long long clipLast = static_cast<long long>(clip.right) - 1 - boxLeft;
 
   const double left = rect.left, top = rect.top;
   const double right = left + rect.width, bottom = top + rect.height;
@@ -170,6 +191,10 @@ void DrawRotatedPattern(IndexedSurface& dest, const IndexedSurface& source, cons
     if (first > last) continue;
     while (first > 0 && walk.Inside(first - 1)) --first;
     while (last < lastStep && walk.Inside(last + 1)) ++last;
+    // The clip cuts the span; the walk reaches the same positions inside it.
+    first = std::max(first, clipFirst);
+    last = std::min(last, clipLast);
+    if (first > last) continue;
 
     std::uint8_t* out = dest.Row(y) + boxLeft + first;
     const long long count = last - first + 1;

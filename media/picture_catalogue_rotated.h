@@ -33,5 +33,12 @@ struct RotatedPlacement {
 // drawn unless rect lies within source.
 void DrawRotatedPattern(IndexedSurface& dest, const IndexedSurface& source, const PatternRect& rect,
                         const RotatedPlacement& placement, std::optional<std::uint8_t> key);
+// The same, changing no pixel outside clip; inside it exactly the pixels of the whole draw.
+void DrawRotatedPattern(IndexedSurface& dest, const IndexedSurface& source, const PatternRect& rect,
+                        const RotatedPlacement& placement, std::optional<std::uint8_t> key,
+                        const SurfaceRect& clip);
+// The pixels of dest that the draw may change; empty when it draws nothing.
+SurfaceRect RotatedBounds(const IndexedSurface& dest, const IndexedSurface& source,
+                          const PatternRect& rect, const RotatedPlacement& placement);
 
 }  // namespace tornello

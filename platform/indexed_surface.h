@@ -1,11 +1,32 @@
 // An 8-bit surface: one palette index (0..255) per pixel, rows from the top, x to the right.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <span>
 #include <vector>
 
 namespace tornello {
+
+// A rectangle of pixels: left and top inside, right and bottom just outside.
+struct SurfaceRect {
+  int left = 0;
+  int top = 0;
+  int right = 0;
+  int bottom = 0;
+
+  bool Empty() const { return right <= left || bottom <= top; }
+  SurfaceRect Intersection(const SurfaceRect& o) const {
+    return {std::max(left, o.left), std::max(top, o.top), std::min(right, o.right),
+            std::min(bottom, o.bottom)};
+  }
+  bool Overlaps(const SurfaceRect& o) const { return !Intersection(o).Empty(); }
+  SurfaceRect Union(const SurfaceRect& o) const {
+    return {std::min(left, o.left), std::min(top, o.top), std::max(right, o.right),
+            std::max(bottom, o.bottom)};
+  }
+  friend bool operator==(const SurfaceRect&, const SurfaceRect&) = default;
+};
 
 class IndexedSurface {
  public:
@@ -13,6 +34,7 @@ class IndexedSurface {
 
   int Width() const { return width_; }
   int Height() const { return height_; }
+  SurfaceRect Bounds() const { return {0, 0, width_, height_}; }
 
   std::uint8_t* Row(int y) { return pixels_.data() + static_cast<std::size_t>(y) * width_; }
   const std::uint8_t* Row(int y) const {

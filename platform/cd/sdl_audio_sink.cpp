@@ -1,65 +1,45 @@
 #include "platform/cd/sdl_audio_sink.h"
 
-#include <cstring>
-
-#include "platform/handles/sdl_handles.h"
-
 namespace tornello {
 
 namespace {
 
-class SdlAudioSink final : public AudioSink {
+class StreamAudioSink final : public AudioSink {
  public:
-  ~SdlAudioSink() override { Close(); }
+  explicit StreamAudioSink(std::shared_ptr<AudioStream> stream) : stream_(std::move(stream)) {}
+  ~StreamAudioSink() override { Close(); }
 
   bool Open(AudioSource& source) override {
     Close();
-    subsystem_ = SdlSubsystem(SDL_INIT_AUDIO);
-    if (!subsystem_.Started()) return false;
-    const char* driver = SDL_GetCurrentAudioDriver();
-    if (driver == nullptr || std::strcmp(driver, "dummy") == 0) {
-      subsystem_.Reset();
-      return false;
-    }
-    SDL_AudioSpec want{};
-    want.freq = kCdSampleRate;
-    want.format = AUDIO_S16SYS;
-    want.channels = 2;
-    // 2048 sample frames: 46 ms a callback, few wake-ups, and a position that lags the
-    // sound by less than a tenth of a second.
-    want.samples = 2048;
-    want.callback = &SdlAudioSink::Fill;
-    want.userdata = &source;
-    SDL_AudioSpec have{};
-    // No changes allowed: SDL converts if the hardware differs.
-    device_ = SdlAudioDevice(SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0));
-    if (!device_) {
-      subsystem_.Reset();
-      return false;
-    }
+    if (!stream_->Available()) return false;
+    stream_->SetCd(source);
+    source_ = &source;
     return true;
   }
 
   void Close() override {
-    device_.Reset();
-    subsystem_.Reset();
+    if (source_ != nullptr) stream_->DetachCd(*source_);
+    source_ = nullptr;
   }
 
   void SetActive(bool active) override {
-    if (device_) SDL_PauseAudioDevice(device_.Get(), active ? 0 : 1);
+    if (source_ != nullptr) stream_->SetCdActive(*source_, active);
   }
 
  private:
-  static void Fill(void* userdata, Uint8* stream, int bytes) {
-    static_cast<AudioSource*>(userdata)->Render(reinterpret_cast<std::int16_t*>(stream), bytes / 4);
-  }
-
-  SdlSubsystem subsystem_;
-  SdlAudioDevice device_;
+  std::shared_ptr<AudioStream> stream_;
+  // The engine's, while attached; a sink of a disc that has been replaced may outlive it.
+  AudioSource* source_ = nullptr;
 };
 
 }  // namespace
 
-std::unique_ptr<AudioSink> MakeSdlAudioSink() { return std::make_unique<SdlAudioSink>(); }
+std::unique_ptr<AudioSink> MakeStreamAudioSink(std::shared_ptr<AudioStream> stream) {
+  return std::make_unique<StreamAudioSink>(std::move(stream));
+}
+
+std::unique_ptr<AudioSink> MakeSdlAudioSink() {
+  return MakeStreamAudioSink(std::make_shared<AudioStream>());
+}
 
 }  // namespace tornello

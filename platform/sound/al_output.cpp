@@ -3,8 +3,6 @@
 #define AL_ALEXT_PROTOTYPES
 #include <AL/alext.h>
 
-#include <vector>
-
 namespace tornello {
 namespace {
 
@@ -15,62 +13,53 @@ ALCenum LoopbackChannels(const WaveFormat& format) {
   return format.channels == 1 ? ALC_MONO_SOFT : ALC_STEREO_SOFT;
 }
 
-ALCenum LoopbackSampleType(const WaveFormat& format) {
+ALCenum LoopbackSampleType(const WaveFormat& format, bool floatMix) {
+  if (floatMix) return ALC_FLOAT_SOFT;
   return format.bitsPerSample == 8 ? ALC_UNSIGNED_BYTE_SOFT : ALC_SHORT_SOFT;
 }
 
 // The sum is clamped to the sample range rather than passed through OpenAL Soft's limiter, which
 // lowers even peaks well below full scale; no HRTF, so each channel carries the samples as they
 // are.
-AlcContext MakeContext(ALCdevice* device, SoundOutput kind, const WaveFormat* format) {
-  std::vector<ALCint> attributes = {ALC_OUTPUT_LIMITER_SOFT, ALC_FALSE, ALC_HRTF_SOFT, ALC_FALSE};
-  if (format != nullptr) {
-    attributes.insert(attributes.end(), {ALC_FREQUENCY, format->samplesPerSecond});
-    if (kind == SoundOutput::Loopback) {
-      attributes.insert(attributes.end(), {ALC_FORMAT_CHANNELS_SOFT, LoopbackChannels(*format),
-                                           ALC_FORMAT_TYPE_SOFT, LoopbackSampleType(*format)});
-    }
-  }
-  attributes.push_back(0);
-  return AlcContext(alcCreateContext(device, attributes.data()));
+AlcContext MakeContext(ALCdevice* device, const WaveFormat& format, bool floatMix) {
+  const ALCint attributes[] = {ALC_OUTPUT_LIMITER_SOFT,
+                               ALC_FALSE,
+                               ALC_HRTF_SOFT,
+                               ALC_FALSE,
+                               ALC_FREQUENCY,
+                               format.samplesPerSecond,
+                               ALC_FORMAT_CHANNELS_SOFT,
+                               LoopbackChannels(format),
+                               ALC_FORMAT_TYPE_SOFT,
+                               LoopbackSampleType(format, floatMix),
+                               0};
+  return AlcContext(alcCreateContext(device, attributes));
 }
 
 }  // namespace
 
-AlOutput::AlOutput(SoundOutput kind, AlcDevice device) : kind_(kind), device_(std::move(device)) {}
+AlOutput::AlOutput(AlcDevice device) : device_(std::move(device)) {}
 
-std::shared_ptr<AlOutput> AlOutput::OpenDevice(SoundOutput kind) {
+std::shared_ptr<AlOutput> AlOutput::OpenDevice() {
   AlcDevice device;
-  if (kind == SoundOutput::Loopback) {
-    if (alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback") == ALC_TRUE) {
-      device.reset(alcLoopbackOpenDeviceSOFT(nullptr));
-    }
-  } else {
-    device.reset(alcOpenDevice(nullptr));
+  if (alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback") == ALC_TRUE) {
+    device.reset(alcLoopbackOpenDeviceSOFT(nullptr));
   }
   if (device == nullptr) return nullptr;
-  return std::make_shared<AlOutput>(kind, std::move(device));
+  return std::make_shared<AlOutput>(std::move(device));
 }
 
-bool AlOutput::CreateContext(const std::optional<WaveFormat>& format) {
+bool AlOutput::CreateContext(const std::optional<WaveFormat>& format, bool floatMix) {
+  floatMix_ = floatMix;
   std::optional<WaveFormat> asked;
   if (format && IsPlayableOutputFormat(*format)) asked = format;
-  if (kind_ == SoundOutput::Loopback) {
-    if (asked && alcIsRenderFormatSupportedSOFT(device_.get(), asked->samplesPerSecond,
-                                                LoopbackChannels(*asked),
-                                                LoopbackSampleType(*asked)) != ALC_TRUE) {
-      asked.reset();
-    }
-    format_ = asked.value_or(kLoopbackFallback);
-    context_ = MakeContext(device_.get(), kind_, &format_);
-  } else {
-    if (asked) context_ = MakeContext(device_.get(), kind_, &*asked);
-    if (context_ == nullptr) {
-      asked.reset();
-      context_ = MakeContext(device_.get(), kind_, nullptr);
-    }
-    format_ = asked.value_or(Pcm(2, 44100, 16));
+  if (asked && alcIsRenderFormatSupportedSOFT(device_.get(), asked->samplesPerSecond,
+                                              LoopbackChannels(*asked),
+                                              LoopbackSampleType(*asked, floatMix)) != ALC_TRUE) {
+    asked.reset();
   }
+  format_ = asked.value_or(kLoopbackFallback);
+  context_ = MakeContext(device_.get(), format_, floatMix);
   if (context_ == nullptr) return false;
   MakeCurrent();
   ALCint frequency = format_.samplesPerSecond;
@@ -98,10 +87,17 @@ void AlOutput::SetMasterGain(float gain) {
 }
 
 bool AlOutput::Render(std::span<std::int16_t> interleaved) {
-  if (kind_ != SoundOutput::Loopback || context_ == nullptr || format_.bitsPerSample != 16 ||
+  if (context_ == nullptr || floatMix_ || format_.bitsPerSample != 16 ||
       interleaved.size() % format_.channels != 0) {
     return false;
   }
+  alcRenderSamplesSOFT(device_.get(), interleaved.data(),
+                       static_cast<ALCsizei>(interleaved.size() / format_.channels));
+  return true;
+}
+
+bool AlOutput::RenderFloat(std::span<float> interleaved) {
+  if (context_ == nullptr || !floatMix_ || interleaved.size() % format_.channels != 0) return false;
   alcRenderSamplesSOFT(device_.get(), interleaved.data(),
                        static_cast<ALCsizei>(interleaved.size() / format_.channels));
   return true;

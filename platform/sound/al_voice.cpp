@@ -7,6 +7,7 @@
 #include <cmath>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tornello {
@@ -34,14 +35,25 @@ std::vector<std::int16_t> StereoSamples(const WaveData& wave) {
   return stereo;
 }
 
-// The resamplers come in order of quality. The best one keeps what a 44.1 kHz sound holds above
-// half the output's rate from folding back into the audible band.
-ALint BestResampler() {
+// The resamplers come in order of quality. Going down in rate the best one keeps what a sound
+// holds above half the output's rate from folding back into the audible band; going up, the
+// cubic one is as clean to the ear at a fraction of the cost, which the mixer pays for the
+// whole time the needle noise runs.
+ALint ResamplerFor(int soundRate, int outputRate) {
   if (alIsExtensionPresent("AL_SOFT_source_resampler") != AL_TRUE) return -1;
-  return alGetInteger(AL_NUM_RESAMPLERS_SOFT) - 1;
+  const ALint count = alGetInteger(AL_NUM_RESAMPLERS_SOFT);
+  if (soundRate < outputRate) {
+    for (ALint i = 0; i < count; ++i) {
+      const ALchar* name = alGetStringiSOFT(AL_RESAMPLER_NAME_SOFT, i);
+      if (name != nullptr && std::string_view(name).find("Cubic") != std::string_view::npos) {
+        return i;
+      }
+    }
+  }
+  return count - 1;
 }
 
-AlSource NewSource(const AlBuffer& buffer, int volume) {
+AlSource NewSource(const AlBuffer& buffer, int volume, int outputRate) {
   alGetError();
   ALuint name = 0;
   alGenSources(1, &name);
@@ -55,7 +67,9 @@ AlSource NewSource(const AlBuffer& buffer, int volume) {
   // Frequency 0: the wave's own rate.
   alSourcef(name, AL_PITCH, 1.0f);
   alSourcef(name, AL_GAIN, GainOf(volume));
-  if (const ALint resampler = BestResampler(); resampler >= 0) {
+  ALint soundRate = outputRate;
+  alGetBufferi(buffer.Get(), AL_FREQUENCY, &soundRate);
+  if (const ALint resampler = ResamplerFor(soundRate, outputRate); resampler >= 0) {
     alSourcei(name, AL_SOURCE_RESAMPLER_SOFT, resampler);
   }
   if (const ALenum error = alGetError(); error != AL_NO_ERROR) Refused("set up a voice", error);
@@ -88,7 +102,7 @@ std::unique_ptr<AlVoice> AlVoice::Create(std::shared_ptr<AlOutput> output, const
   alBufferData(name, AL_FORMAT_STEREO16, samples.data(),
                static_cast<ALsizei>(samples.size() * sizeof(std::int16_t)), wave.samplesPerSecond);
   if (const ALenum error = alGetError(); error != AL_NO_ERROR) Refused("load the samples", error);
-  AlSource source = NewSource(*buffer, 0);
+  AlSource source = NewSource(*buffer, 0, output->Format().samplesPerSecond);
   return std::unique_ptr<AlVoice>(
       new AlVoice(std::move(output), std::move(buffer), std::move(source), 0));
 }
@@ -107,6 +121,7 @@ VoiceResult AlVoice::Play(bool looping) {
   alSourcei(source_.Get(), AL_LOOPING, looping ? AL_TRUE : AL_FALSE);
   // Playing a source that plays would start it again from its first sample.
   if (state != AL_PLAYING) alSourcePlay(source_.Get());
+  output_->Played();
   return Outcome();
 }
 
@@ -140,7 +155,7 @@ bool AlVoice::IsLost() const { return !output_->Connected(); }
 
 std::unique_ptr<SoundVoice> AlVoice::Duplicate() const {
   output_->MakeCurrent();
-  AlSource source = NewSource(*buffer_, volume_);
+  AlSource source = NewSource(*buffer_, volume_, output_->Format().samplesPerSecond);
   return std::unique_ptr<AlVoice>(new AlVoice(output_, buffer_, std::move(source), volume_));
 }
 

@@ -4,11 +4,11 @@
 #include <stdexcept>
 
 #include "platform/sound/al_voice.h"
-#include "platform/sound/low_latency_mixing.h"
+#include "platform/sound/mix_upsampler.h"
 
 namespace tornello {
 
-TDXSound::TDXSound(SoundOutput output) : kind_(output) {}
+TDXSound::TDXSound(std::shared_ptr<AudioStream> stream) : stream_(std::move(stream)) {}
 
 TDXSound::~TDXSound() { Finalize(); }
 
@@ -21,20 +21,58 @@ void TDXSound::Tell(void (SoundDeviceListener::*event)()) {
   for (SoundDeviceListener* listener : listeners) (listener->*event)();
 }
 
+namespace {
+
+// Stream frames for each frame of a mix at this rate: the mix is made at the primary format's
+// rate where that divides the stream's rate, else at the stream's own.
+int UpsamplingFactor(const std::optional<WaveFormat>& primary) {
+  if (!primary || !IsPlayableOutputFormat(*primary)) return 1;
+  const int rate = primary->samplesPerSecond;
+  return rate <= AudioStream::kSampleRate && AudioStream::kSampleRate % rate == 0
+             ? AudioStream::kSampleRate / rate
+             : 1;
+}
+
+}  // namespace
+
+bool TDXSound::MakeOutput(const std::shared_ptr<AlOutput>& output) {
+  if (!stream_) {
+    if (!output->CreateContext(primaryFormat_)) return false;
+    output->SetMasterGain(focused_ ? 1.0f : 0.0f);
+    return true;
+  }
+  // Always stereo floats, at the primary format's rate where the stream can take it.
+  const int factor = UpsamplingFactor(primaryFormat_);
+  if (!output->CreateContext(Pcm(AudioStream::kChannels, AudioStream::kSampleRate / factor, 16),
+                             true)) {
+    return false;
+  }
+  output->SetMasterGain(focused_ ? 1.0f : 0.0f);
+  AudioStream* stream = stream_.get();
+  output->SetOnPlay([stream] { stream->Wake(); });
+  AlOutput* mixed = output.get();
+  auto upsampler = std::make_shared<MixUpsampler>(
+      AudioStream::kSampleRate / mixed->Format().samplesPerSecond,
+      [mixed](float* samples, int sampleFrames) {
+        mixed->RenderFloat(
+            {samples, static_cast<std::size_t>(sampleFrames) * AudioStream::kChannels});
+      });
+  stream_->SetEffects(
+      [upsampler](float* samples, int sampleFrames) { upsampler->Fill(samples, sampleFrames); });
+  stream_->SetEffectsAudible(focused_);
+  return true;
+}
+
 void TDXSound::Initialize() {
   if (initialized_) return;
   try {
-    {
-      std::optional<LowLatencyMixing> shortPeriods;
-      if (kind_ == SoundOutput::DefaultDevice) shortPeriods.emplace();
-      output_ = AlOutput::OpenDevice(kind_);
-    }
+    if (stream_ && !stream_->Available()) return;
+    output_ = AlOutput::OpenDevice();
     if (output_ == nullptr) return;
     initialized_ = true;
     Tell(&SoundDeviceListener::SoundDeviceInitialize);
     if (OnInitialize) OnInitialize(*this);
-    if (!output_->CreateContext(primaryFormat_)) throw std::runtime_error("no mixing context");
-    output_->SetMasterGain(focused_ ? 1.0f : 0.0f);
+    if (!MakeOutput(output_)) throw std::runtime_error("no mixing context");
     Tell(&SoundDeviceListener::SoundDeviceRestore);
   } catch (...) {
     // Without a sound device the program runs silently and says nothing.
@@ -50,6 +88,8 @@ void TDXSound::Initialize() {
 void TDXSound::Finalize() {
   if (!initialized_) return;
   Tell(&SoundDeviceListener::SoundDeviceFinalize);
+  // The stream lets go of the mix before the output goes.
+  if (stream_) stream_->SetEffects({});
   output_.reset();
   initialized_ = false;
 }
@@ -60,7 +100,7 @@ std::optional<WaveFormat> TDXSound::OutputFormat() const {
 }
 
 bool TDXSound::Render(std::span<std::int16_t> interleaved) {
-  return HasOutput() && output_->Render(interleaved);
+  return !stream_ && HasOutput() && output_->Render(interleaved);
 }
 
 std::unique_ptr<SoundVoice> TDXSound::CreateVoice(const WaveData& wave) {
@@ -77,11 +117,11 @@ void TDXSound::Restore() {
   // The output has gone: its voices go with it, and a new one takes its place if there is one.
   // Without one the device stays lost, and the next Restore tries again.
   Tell(&SoundDeviceListener::SoundDeviceFinalize);
+  if (stream_) stream_->SetEffects({});
   output_.reset();
-  std::shared_ptr<AlOutput> reopened = AlOutput::OpenDevice(kind_);
-  if (reopened == nullptr || !reopened->CreateContext(primaryFormat_)) return;
+  std::shared_ptr<AlOutput> reopened = AlOutput::OpenDevice();
+  if (reopened == nullptr || !MakeOutput(reopened)) return;
   output_ = std::move(reopened);
-  output_->SetMasterGain(focused_ ? 1.0f : 0.0f);
   Tell(&SoundDeviceListener::SoundDeviceInitialize);
   Tell(&SoundDeviceListener::SoundDeviceRestore);
 }
@@ -89,6 +129,7 @@ void TDXSound::Restore() {
 void TDXSound::SetFocused(bool focused) {
   focused_ = focused;
   if (HasOutput()) output_->SetMasterGain(focused ? 1.0f : 0.0f);
+  if (stream_ && HasOutput()) stream_->SetEffectsAudible(focused);
 }
 
 void TDXSound::AddListener(SoundDeviceListener& listener) {

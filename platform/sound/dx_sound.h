@@ -1,5 +1,5 @@
-// The effects sound device on OpenAL Soft: the system's default output, or a loopback output
-// that tests render by hand, mixing in the primary format that the form asks for.
+// The effects sound device on OpenAL Soft's loopback output: mixed inside the one audio stream's
+// callback, beside the CD, or rendered by hand (tests) in the primary format the form asks for.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/sound/al_output.h"
+#include "platform/sound/audio_stream.h"
 #include "platform/sound/wave_format.h"
 #include "platform/sound_device.h"
 
@@ -17,7 +18,11 @@ namespace tornello {
 
 class TDXSound final : public SoundDevice {
  public:
-  explicit TDXSound(SoundOutput output = SoundOutput::DefaultDevice);
+  // Rendered by hand, through Render.
+  TDXSound() = default;
+  // Rendered inside the stream, at the stream's rate; without an output the device stays
+  // silent, as a machine without a sound card.
+  explicit TDXSound(std::shared_ptr<AudioStream> stream);
   ~TDXSound() override;
   TDXSound(const TDXSound&) = delete;
   TDXSound& operator=(const TDXSound&) = delete;
@@ -27,20 +32,21 @@ class TDXSound final : public SoundDevice {
   std::function<void(TDXSound& sender)> OnInitialize;
   // Takes effect when the output is made: in Initialize, or when a lost output is reopened. A
   // format that is not 1 or 2 channels of 8- or 16-bit PCM with matching sizes, or that the
-  // device refuses, leaves the device its own.
+  // device refuses, leaves the device its own. Mixed inside a stream the mix is stereo, at the
+  // asked rate where it divides the stream's 44,100 per second (22,050, 11,025), raised to the
+  // stream's rate; at the stream's rate otherwise.
   void SetPrimaryFormat(const WaveFormat& format);
 
   // Opens the device, tells the listeners, calls OnInitialize, makes the output and has the
   // listeners load their sounds. Every failure is swallowed: the device then stays silent.
-  // The default device must be the process's first use of OpenAL (see LowLatencyMixing).
   void Initialize();
   // Has the listeners release everything, then closes the output.
   void Finalize();
 
   // The format the output mixes at; none while there is no output.
   std::optional<WaveFormat> OutputFormat() const;
-  // Loopback output at 16 bits only: mixes the next frames into interleaved samples of
-  // OutputFormat. False when there is nothing to mix from.
+  // Rendered by hand at 16 bits only: mixes the next frames into interleaved samples of
+  // OutputFormat. False when there is nothing to mix from, or a stream renders.
   bool Render(std::span<std::int16_t> interleaved);
 
   bool Initialized() const override { return initialized_; }
@@ -53,8 +59,10 @@ class TDXSound final : public SoundDevice {
  private:
   bool HasOutput() const;
   void Tell(void (SoundDeviceListener::*event)());
+  // The output's format and its hook into the stream.
+  bool MakeOutput(const std::shared_ptr<AlOutput>& output);
 
-  SoundOutput kind_;
+  std::shared_ptr<AudioStream> stream_;
   std::optional<WaveFormat> primaryFormat_;
   std::shared_ptr<AlOutput> output_;
   bool initialized_ = false;

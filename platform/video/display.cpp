@@ -1,6 +1,7 @@
 #include "platform/video/display.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
@@ -26,6 +27,11 @@ std::string DisplayModeError() {
 TDXDraw::TDXDraw(std::string title, DisplayEvents events, bool windowed)
     : title_(std::move(title)), events_(std::move(events)), windowed_(windowed) {
   UsePalette(current_);
+  constexpr std::uintptr_t kPage = 4096;
+  shownStorage_.resize(static_cast<std::size_t>(kWidth) * kHeight + kPage);
+  const auto back = reinterpret_cast<std::uintptr_t>(surface_.Row(0));
+  const auto storage = reinterpret_cast<std::uintptr_t>(shownStorage_.data());
+  shown_ = shownStorage_.data() + ((back + kPage / 2 - storage) & (kPage - 1));
 }
 
 TDXDraw::~TDXDraw() {
@@ -123,21 +129,71 @@ void TDXDraw::Initialize() {
 void TDXDraw::Restore() {
   lost_ = false;
   exposed_ = true;
+  recompose_ = true;
   surface_.Fill(0);
   UsePalette(default_);
   if (events_.restored) events_.restored(palette_);
   UsePalette(current_);
 }
 
-bool TDXDraw::CanDraw() {
+bool TDXDraw::Ready() {
   if (!initialized_) return false;
   if (lost_) Restore();
   return !lost_;
 }
 
-void TDXDraw::TextOut(int x, int y, std::string_view text) {
-  if (text_) text_->TextOut(surface_, x, y, text);
+bool TDXDraw::CanDraw() {
+  composition_.Begin();
+  return Ready();
 }
+
+void TDXDraw::TextOut(int x, int y, std::string_view text) {
+  if (!text_) return;
+  if (!composition_.InUse()) {
+    text_->TextOut(surface_, x, y, text);
+    return;
+  }
+  DrawParams params;
+  params.data = &text_->Kept(text);
+  params.values = {x, y};
+  composition_.Add(text_->Bounds(surface_, x, y, text), *this, params);
+}
+
+void TDXDraw::DrawClipped(IndexedSurface& surface, const SurfaceRect& clip,
+                          const DrawParams& params) {
+  text_->TextOut(surface, params.values[0], params.values[1],
+                 *static_cast<const std::string*>(params.data), clip);
+}
+
+namespace {
+
+// One row of palette indices into a row of true-colour pixels, each repeated k times.
+template <int K>
+void ConvertRow(const std::uint8_t* from, std::uint32_t* to, int count,
+                const std::array<std::uint32_t, 256>& mapped) {
+  for (int x = 0; x < count; ++x) {
+    const std::uint32_t colour = mapped[from[x]];
+    for (int i = 0; i < K; ++i) to[K * x + i] = colour;
+  }
+}
+
+void ConvertRowScaled(const std::uint8_t* from, std::uint32_t* to, int count, int k,
+                      const std::array<std::uint32_t, 256>& mapped) {
+  switch (k) {
+    case 1:
+      return ConvertRow<1>(from, to, count, mapped);
+    case 2:
+      return ConvertRow<2>(from, to, count, mapped);
+    case 3:
+      return ConvertRow<3>(from, to, count, mapped);
+    case 4:
+      return ConvertRow<4>(from, to, count, mapped);
+    default:
+      for (int x = 0; x < count; ++x) std::fill_n(to + x * k, k, mapped[from[x]]);
+  }
+}
+
+}  // namespace
 
 void TDXDraw::Show(SDL_Surface& screen, const FramePlacement& place,
                    const std::vector<SDL_Rect>& areas) {
@@ -158,14 +214,9 @@ void TDXDraw::Show(SDL_Surface& screen, const FramePlacement& place,
   auto* pixels = static_cast<std::uint8_t*>(target.pixels);
   for (const SDL_Rect& area : areas) {
     for (int y = area.y; y < area.y + area.h; ++y) {
-      const std::uint8_t* source = surface_.Row(y) + area.x;
       auto* row = reinterpret_cast<std::uint32_t*>(pixels + (top + y * scale) * target.pitch) +
                   left + area.x * scale;
-      std::uint32_t* dest = row;
-      for (int x = 0; x < area.w; ++x) {
-        const std::uint32_t colour = mapped[source[x]];
-        for (int i = 0; i < scale; ++i) *dest++ = colour;
-      }
+      ConvertRowScaled(surface_.Row(y) + area.x, row, area.w, scale, mapped);
       for (int i = 1; i < scale; ++i) {
         std::memcpy(reinterpret_cast<std::uint8_t*>(row) + i * target.pitch, row,
                     sizeof(std::uint32_t) * area.w * scale);
@@ -185,38 +236,64 @@ void TDXDraw::Show(SDL_Surface& screen, const FramePlacement& place,
     }
   }
   SDL_UpdateWindowSurfaceRects(window_.get(), updated.data(), static_cast<int>(updated.size()));
+  // The shown copy takes the squares just sent, and nothing else.
+  for (const SDL_Rect& area : areas) {
+    for (int y = area.y; y < area.y + area.h; ++y) {
+      std::memcpy(ShownRow(y) + area.x, surface_.Row(y) + area.x, static_cast<std::size_t>(area.w));
+    }
+  }
 }
 
-std::vector<SDL_Rect> TDXDraw::ChangedAreas() const {
-  // Tiles of the frame that differ from the screen, merged along each band of tiles.
-  std::vector<SDL_Rect> areas;
-  for (int ty = 0; ty < kHeight; ty += kTile) {
-    bool bandChanged = false;
-    for (int y = ty; !bandChanged && y < ty + kTile; ++y) {
-      bandChanged = std::memcmp(surface_.Row(y), shown_.Row(y), kWidth) != 0;
-    }
-    if (!bandChanged) continue;
-    int run = -1;
-    for (int tx = 0; tx <= kWidth; tx += kTile) {
-      bool changed = false;
-      for (int y = ty; tx < kWidth && !changed && y < ty + kTile; ++y) {
-        changed = std::memcmp(surface_.Row(y) + tx, shown_.Row(y) + tx, kTile) != 0;
+std::vector<SDL_Rect> TDXDraw::ChangedAreas(const std::vector<SurfaceRect>* areas) const {
+  constexpr int kColumns = kWidth / kTile;
+  constexpr int kRows = kHeight / kTile;
+  // The squares to look at: all of them, or those the areas touch.
+  std::array<std::array<bool, kColumns + 1>, kRows> look{};
+  for (auto& band : look) band.fill(areas == nullptr);
+  if (areas != nullptr) {
+    for (const SurfaceRect& area : *areas) {
+      for (int ty = area.top / kTile; ty < kRows && ty * kTile < area.bottom; ++ty) {
+        for (int tx = area.left / kTile; tx < kColumns && tx * kTile < area.right; ++tx) {
+          look[ty][tx] = true;
+        }
       }
-      if (changed && run < 0) run = tx;
-      if (!changed && run >= 0) {
-        areas.push_back({run, ty, tx - run, kTile});
+    }
+  }
+  // Squares that differ from the screen, merged along each band of squares.
+  std::vector<SDL_Rect> changed;
+  for (int band = 0; band < kRows; ++band) {
+    const int ty = band * kTile;
+    int run = -1;
+    for (int column = 0; column <= kColumns; ++column) {
+      const int tx = column * kTile;
+      bool differs = false;
+      for (int y = ty; look[band][column] && !differs && y < ty + kTile; ++y) {
+        differs = std::memcmp(surface_.Row(y) + tx, ShownRow(y) + tx, kTile) != 0;
+      }
+      if (differs && run < 0) run = tx;
+      if (!differs && run >= 0) {
+        changed.push_back({run, ty, tx - run, kTile});
         run = -1;
       }
     }
   }
-  return areas;
+  return changed;
 }
 
 void TDXDraw::Present() {
-  if (!CanDraw()) return;
+  if (!Ready()) return;
+  std::optional<std::vector<SurfaceRect>> composed;
+  if (composition_.InUse()) {
+    composed = composition_.Compose(surface_, recompose_);
+    recompose_ = false;
+  }
+  // A frame drawn exactly as the last one leaves the window alone.
+  if (!exposed_ && composed && composed->empty()) return;
   SDL_Surface* screen = SDL_GetWindowSurface(window_.get());
   if (screen == nullptr) {
     lost_ = true;
+    // What was composed never reached the window: all of it goes again.
+    recompose_ = true;
     return;
   }
   const FramePlacement place = FramePlacement::Fit(screen->w, screen->h, kWidth, kHeight);
@@ -225,11 +302,9 @@ void TDXDraw::Present() {
     SDL_UpdateWindowSurface(window_.get());
     Show(*screen, place, {SDL_Rect{0, 0, kWidth, kHeight}});
   } else {
-    const std::vector<SDL_Rect> areas = ChangedAreas();
-    if (areas.empty()) return;
-    Show(*screen, place, areas);
+    const std::vector<SDL_Rect> areas = ChangedAreas(composed ? &*composed : nullptr);
+    if (!areas.empty()) Show(*screen, place, areas);
   }
-  shown_ = surface_;
   exposed_ = false;
 }
 

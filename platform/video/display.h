@@ -13,6 +13,7 @@
 
 #include "platform/color_table.h"
 #include "platform/display_component.h"
+#include "platform/frame_composition.h"
 #include "platform/handles/sdl_handles.h"
 #include "platform/video/frame_placement.h"
 #include "platform/video/text_canvas.h"
@@ -27,7 +28,7 @@ struct DisplayEvents {
   std::function<void()> finalized;
 };
 
-class TDXDraw final : public DisplayComponent {
+class TDXDraw final : public DisplayComponent, private FrameDrawer {
  public:
   static constexpr int kWidth = 640;
   static constexpr int kHeight = 480;
@@ -53,10 +54,15 @@ class TDXDraw final : public DisplayComponent {
   // The window system needs the whole picture again (uncovered, resized).
   void MarkExposed() { exposed_ = true; }
 
+  // Also starts the next frame's list of draws.
   bool CanDraw() override;
   IndexedSurface& Surface() override { return surface_; }
+  // Joins the frame's list while draws are listed there, else goes onto the surface at once.
   void TextOut(int x, int y, std::string_view text) override;
+  // Composes the listed frame where it differs from the last one, then sends what changed.
   void Present() override;
+  // The draws of each frame, which the pictures list here for the back surface.
+  FrameComposition& Composition() { return composition_; }
 
   // The window's title; the title given at construction until changed.
   void SetCaption(const std::string& caption);
@@ -68,6 +74,10 @@ class TDXDraw final : public DisplayComponent {
 
  private:
   void MakeWindow();
+  bool Ready();
+  // The frame's texts.
+  void DrawClipped(IndexedSurface& surface, const SurfaceRect& clip,
+                   const DrawParams& params) override;
   // A window manager's borders are known once the window is mapped: the window shrinks, if need
   // be, so that it fits into the work area with them.
   void FitIntoWorkArea();
@@ -75,7 +85,12 @@ class TDXDraw final : public DisplayComponent {
   void UsePalette(const ColorTable& table);
   // Areas of the back surface, in frame pixels, through the palette onto the window.
   void Show(SDL_Surface& screen, const FramePlacement& place, const std::vector<SDL_Rect>& areas);
-  std::vector<SDL_Rect> ChangedAreas() const;
+  // The squares that differ from the screen, looked for only within areas when there are any.
+  std::vector<SDL_Rect> ChangedAreas(const std::vector<SurfaceRect>* areas) const;
+  std::uint8_t* ShownRow(int y) { return shown_ + static_cast<std::size_t>(y) * kWidth; }
+  const std::uint8_t* ShownRow(int y) const {
+    return shown_ + static_cast<std::size_t>(y) * kWidth;
+  }
 
   // The frame is compared with the screen in squares of this size.
   static constexpr int kTile = 16;
@@ -90,8 +105,14 @@ class TDXDraw final : public DisplayComponent {
   ColorTable default_{};
   ColorTable palette_{};
   IndexedSurface surface_{kWidth, kHeight};
-  // What the window shows now: rows equal to it need no new copy.
-  IndexedSurface shown_{kWidth, kHeight};
+  FrameComposition composition_;
+  // The surface holds nothing of the last composed frame.
+  bool recompose_ = true;
+  // What the window shows now: squares equal to it need no new copy. Placed half a page away
+  // from the back surface modulo 4 KB, where copies and compares between the two run at full
+  // speed.
+  std::vector<std::uint8_t> shownStorage_;
+  std::uint8_t* shown_ = nullptr;
   std::unique_ptr<TextCanvas> text_;
   SdlWindow window_;
   // The frame in true colour, scaled onto the window from here.

@@ -46,13 +46,32 @@ const SDL_Surface& TextCanvas::Rendered(std::string_view text) {
 }
 
 void TextCanvas::TextOut(IndexedSurface& surface, int x, int y, std::string_view text) {
+  TextOut(surface, x, y, text, surface.Bounds());
+}
+
+const std::string& TextCanvas::Kept(std::string_view text) {
+  Rendered(text);
+  return rendered_.find(std::string(text))->first;
+}
+
+SurfaceRect TextCanvas::Bounds(const IndexedSurface& surface, int x, int y, std::string_view text) {
+  if (text.empty()) return {};
+  const SDL_Surface& glyphs = Rendered(text);
+  return SurfaceRect{x, y, x + glyphs.w, y + glyphs.h}.Intersection(surface.Bounds());
+}
+
+void TextCanvas::TextOut(IndexedSurface& surface, int x, int y, std::string_view text,
+                         const SurfaceRect& clip) {
   if (text.empty()) return;
   const SDL_Surface& glyphs = Rendered(text);
   // A solid rendering is 8-bit: index 0 is the background, anything else the text colour.
-  const int x0 = std::max(0, x);
-  const int y0 = std::max(0, y);
-  const int x1 = std::min(surface.Width(), x + glyphs.w);
-  const int y1 = std::min(surface.Height(), y + glyphs.h);
+  const SurfaceRect area = SurfaceRect{x, y, x + glyphs.w, y + glyphs.h}
+                               .Intersection(surface.Bounds())
+                               .Intersection(clip);
+  const int x0 = area.left;
+  const int y0 = area.top;
+  const int x1 = area.right;
+  const int y1 = area.bottom;
   for (int row = y0; row < y1; ++row) {
     const auto* source = static_cast<const std::uint8_t*>(glyphs.pixels) + (row - y) * glyphs.pitch;
     std::uint8_t* dest = surface.Row(row);

@@ -22,8 +22,15 @@ class TextCanvas {
   TextCanvas(const TextCanvas&) = delete;
   TextCanvas& operator=(const TextCanvas&) = delete;
 
-  // Top-left corner of the text's box at (x, y); the parts off the surface are cut away.
+  // Top-left corner of the text's box at (x, y); the parts off the surface, or outside clip, are
+  // cut away.
   void TextOut(IndexedSurface& surface, int x, int y, std::string_view text);
+  void TextOut(IndexedSurface& surface, int x, int y, std::string_view text,
+               const SurfaceRect& clip);
+  // The pixels of surface that the text's box covers.
+  SurfaceRect Bounds(const IndexedSurface& surface, int x, int y, std::string_view text);
+  // The same text, kept by the canvas for as long as it lives.
+  const std::string& Kept(std::string_view text);
 
  private:
   const SDL_Surface& Rendered(std::string_view text);

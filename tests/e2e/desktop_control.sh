@@ -23,8 +23,7 @@ E2E_PIDS+=($!)
 "$build/tests/fake_portal" >"$E2E_DIR/portal.log" 2>&1 &
 E2E_PIDS+=($!)
 
-effects_to_file "$E2E_DIR/effects.wav"
-SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$E2E_DIR/cd.raw" \
+SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$E2E_DIR/stream.raw" \
   "$build/tornello" "$build/demo/demo.cue" >"$E2E_DIR/out.log" 2>&1 &
 pid=$!
 E2E_PIDS+=("$pid")
@@ -66,6 +65,9 @@ wait_for "metadata xesam:trackNumber" 1
 ctl metadata >"$E2E_DIR/metadata.txt"
 
 grep -q . "$E2E_DIR/portal.log" && fail "suspend inhibited before play: $(cat "$E2E_DIR/portal.log")"
+# The needle noise turned down to 0, so that the disc's samples stand alone in the one stream
+# beside the clicks.
+noise_off
 ctl play
 wait_for status Playing
 sleep 8

@@ -20,7 +20,6 @@ FILE "$demo/demo.bin" BINARY
 CUE
 printf 'no cue sheet at all\n' >"$E2E_DIR/bad.cue"
 
-effects_to_file "$E2E_DIR/effects.wav"
 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$E2E_DIR/cd.raw" \
   "$build/tornello" "$demo/demo.cue" >"$E2E_DIR/out.log" 2>&1 &
 pid=$!
@@ -31,6 +30,7 @@ xprop -id "$win" XdndAware | grep -q '^XdndAware(ATOM) = ' || fail "the window t
 sleep 1
 screenshot "$E2E_DIR/idle.png"
 
+noise_off  # the disc's samples alone in the stream
 click_frame 557 437 # START/STOP
 sleep 8
 screenshot "$E2E_DIR/first.png"

@@ -23,6 +23,7 @@ xdotool windowfocus --sync "$win"
 sleep 1
 screenshot "$E2E_DIR/idle.png"
 
+noise_off  # the disc's samples alone in the stream
 click_frame 557 437  # START/STOP
 sleep 8
 screenshot "$E2E_DIR/playing.png"

@@ -43,6 +43,7 @@ xdotool windowfocus --sync "$win"
 sleep 1
 screenshot "$E2E_DIR/enhanced.png"
 refused "/dev/sr0: the drive is in use by another program"
+noise_off  # the disc's samples alone in the stream
 click_frame 557 437  # START/STOP
 sleep 8
 xdotool key Escape

@@ -1,15 +1,14 @@
 #!/usr/bin/env bash
 # A user's session on the demo disc: start the turntable, hear the click, the stylus and the
 # needle noise, then the disc; skip to track 2, switch the time mode, stop, read the disc's
-# times at rest, quit. The CD audio
-# goes to SDL's disk driver and the effects to OpenAL's wave writer; both are checked after.
+# times at rest, quit. The one audio stream, effects and CD mixed, goes to SDL's disk driver and
+# is checked after (the disc's samples alone, bit for bit, in cd_audio_exact.sh).
 . "$(dirname "$0")/lib/xsession.sh"
 build=$(realpath "$1")
 source=$(realpath "$2")
 start_x
 
-effects_to_file "$E2E_DIR/effects.wav"
-SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$E2E_DIR/cd.raw" \
+SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$E2E_DIR/stream.raw" \
   "$build/tornello" "$build/demo/demo.cue" >"$E2E_DIR/out.log" 2>&1 &
 pid=$!
 E2E_PIDS+=("$pid")

@@ -5,8 +5,11 @@
 build=$(realpath "$1")
 start_x
 
-effects_to_file "$E2E_DIR/effects.wav"
-SDL_AUDIODRIVER=dummy "$build/tornello" --window "$build/demo/demo.cue" >"$E2E_DIR/out.log" 2>&1 &
+# A silent disc, so that the one audio stream carries the effects alone while the disc plays.
+head -c $((44100 * 4 * 60)) /dev/zero >"$E2E_DIR/silence.bin"
+printf 'FILE "silence.bin" BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n' >"$E2E_DIR/silence.cue"
+SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$E2E_DIR/stream.raw" \
+  "$build/tornello" --window "$E2E_DIR/silence.cue" >"$E2E_DIR/out.log" 2>&1 &
 pid=$!
 E2E_PIDS+=("$pid")
 win=$(wait_window "Ovirel! Tornello" 10) || fail "no window came up"
@@ -65,6 +68,6 @@ xdotool windowfocus --sync "$win"
 xdotool key Escape
 wait_exit "$pid" 3 || fail "still running after Esc"
 
-python3 "$(dirname "$0")/lib/check_window_focus.py" "$E2E_DIR/effects.wav" "$t0" "$t_other" \
+python3 "$(dirname "$0")/lib/check_window_focus.py" "$E2E_DIR/stream.raw" "$t0" "$t_other" \
   "$t_min" "$t_restore" "$t_end" || fail "see above"
 echo "window_focus: turns and hisses beside another window, stops when minimised, goes on after"

@@ -1,6 +1,7 @@
 // cd_play DISC SECONDS: plays a drive or disc image through the CD component for SECONDS,
 // asking for its mode and position ten times a second as the turntable's frame tick does.
-// The load that tools/bench_cd_cpu.sh measures; also a quick way to hear a disc image.
+// The load that bench/side_by_side.py measures as the CD component alone; also a quick way to
+// hear a disc image.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>

@@ -50,7 +50,8 @@ check(lamp("spinning") and record("spinning") > 0.9,
 check(disc_shown("disc_b"), "the other disc, ready: disc lamp, digits, record and label again")
 check(no_disc_shown("vanished"), "the drive pulled out shows as an open drive")
 
-# The CD output: every sound in it is a stretch of one of the discs, sample for sample.
+# The CD output: every sound in it from the disc's start on is a stretch of one of the discs,
+# sample for sample (the needle noise is turned down; only the clicks before it join the disc).
 cd = open(f"{run_dir}/cd.raw", "rb").read()
 discs = {name: open(f"{run_dir}/{name}/disc.bin", "rb").read() for name in ("a", "b")}
 runs, at = [], 0
@@ -70,6 +71,8 @@ for start, end in runs:
     where = [(name, offset) for name, offset in where if offset >= 0]
     exact = bool(where) and discs[where[0][0]][where[0][1]:where[0][1] + end - start] == \
         cd[start:end]
+    if not exact and not placed:
+        continue  # a button's click, before the disc starts: the one stream carries both
     if not exact:
         check(False, f"the CD output at byte {start} is a stretch of a disc")
         break

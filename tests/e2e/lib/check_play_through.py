@@ -1,9 +1,10 @@
-"""Checks the screenshots and the two sound captures of play_through.sh."""
+"""Checks the screenshots and the sound capture of play_through.sh: the one stream, in which the
+effects and the CD are mixed."""
 
 import re
 import sys
 
-from frames import load_bmp, load_screenshot, onsets, pattern_shows, peaks, read_wave
+from frames import load_bmp, load_screenshot, onsets, pattern_shows, peaks, read_raw_stereo
 
 run_dir, assets, demo = sys.argv[1:4]
 failures = []
@@ -68,11 +69,12 @@ check(lamp("disc_remain", "LED_Total", 37, 81) and lamp("disc_remain", "LED_Rema
       f"remaining on disc shows the disc's length, {disc_seconds // 60}:{disc_seconds % 60:02}")
 
 # The effects: the click at the press, the stylus about 4.3 s and the needle noise about
-# 4.8 s after it, the noise running until the stop.
-rate, _, mono = read_wave(f"{run_dir}/effects.wav")
+# 4.8 s after it, the noise running until the stop. The disc joins the noise from about 6.3 s,
+# which only adds to the levels checked here.
+rate, _, mono = read_raw_stereo(f"{run_dir}/stream.raw")
 levels = peaks(mono, rate)
 times = onsets(levels, 0.01, 0.02)
-check(len(times) > 0, "the effects output carries sound")
+check(len(times) > 0, "the stream carries sound")
 click = times[0] if times else 0.0
 arm_down = [t - click for t in times if 3.9 < t - click < 5.0]
 check(bool(arm_down) and 4.0 < arm_down[0] < 4.8,
@@ -82,26 +84,14 @@ check(quiet_before < 0.02, f"nothing sounds between the click and the stylus ({q
 noise = levels[int((click + 5.0) / 0.01):int((click + 7.5) / 0.01)]
 blocks = [max(noise[i:i + 10]) for i in range(0, len(noise) - 9, 10)]
 check(bool(blocks) and min(blocks) > 0.002, "the needle noise runs on from about 4.8 s")
-
-# The CD audio: exactly the disc's samples, from track 1 about 6.3 s after the press, then
-# from track 2 after the skip, and silence after the stop.
-cd = open(f"{run_dir}/cd.raw", "rb").read()
-disc = open(f"{demo}/demo.bin", "rb").read()
-first = next((i for i in range(0, len(cd) - 1, 2) if cd[i] or cd[i + 1]), None)
-check(first is not None, "the CD audio output carries sound")
-if first is not None:
-    lead = next(i for i in range(0, len(disc) - 1, 2) if disc[i] or disc[i + 1])
-    start = first - lead
-    check(start % 4 == 0 and cd[start:start + 44100 * 4] == disc[:44100 * 4],
-          "the CD output is the disc's first second, sample for sample")
-    delay = start / 176400 - click
-    check(5.9 < delay < 7.2, f"the disc starts about 6.3 s after the press ({delay:.2f} s)")
-cue = open(f"{demo}/demo.cue").read()
-index = re.findall(r"INDEX 01 (\d\d):(\d\d):(\d\d)", cue)[1]
-track2 = ((int(index[0]) * 60 + int(index[1])) * 75 + int(index[2])) * 2352
-check(cd.find(disc[track2 + 88200:track2 + 88200 + 8192]) > 0,
-      "after next track the CD output carries track 2")
-tail = cd[-44100 * 4:]
-check(tail.count(0) == len(tail), "the CD output is silent after the stop")
+disc_level = max(levels[int((click + 7.0) / 0.01):int((click + 7.8) / 0.01)], default=0)
+noise_level = max(levels[int((click + 5.0) / 0.01):int((click + 6.0) / 0.01)], default=0)
+check(disc_level > 2 * noise_level,
+      f"the disc is heard over the noise from about 6.3 s ({disc_level:.3f} against {noise_level:.3f})")
+# After the stop only the clicks of the display button sound: no noise, no disc.
+tail = levels[-300:]
+sounding = sum(1 for level in tail if level > 0)
+check(len(tail) == 300 and sounding < 30,
+      f"after the stop only the clicks sound ({sounding} of the last 300 windows)")
 
 sys.exit(1 if failures else 0)

@@ -1,12 +1,14 @@
-"""Checks the effects capture of window_focus.sh against the moments the script noted."""
+"""Checks the stream captured by window_focus.sh (a silent disc: the effects alone) against the
+moments the script noted. The disk driver's clock drifts from the script's over a run, so the
+check goes by the lengths of the noise and of the silence, not by absolute times."""
 
 import sys
 
-from frames import onsets, peaks, read_wave
+from frames import onsets, peaks, read_raw_stereo
 
 path = sys.argv[1]
 t0, other, minimised, restored, end = (float(t) for t in sys.argv[2:7])
-rate, _, mono = read_wave(path)
+rate, _, mono = read_raw_stereo(path)
 levels = peaks(mono, rate)
 times = onsets(levels, 0.01, 0.02)
 failures = []
@@ -19,25 +21,25 @@ def check(condition, message):
 
 
 check(bool(times), "the click is heard")
-# The capture's time of the script's moment t: the click sounds at the press, t0.
-offset = (times[0] if times else 0.0) - t0
-
-
-def loudest(a, b):
-    """Peak level over the script's moments a to b, 0.3 s kept clear of either end."""
-    return max(levels[int((a + offset + 0.3) / 0.01):int((b + offset - 0.3) / 0.01)], default=0)
-
-
-def quietest_block(a, b):
-    """The lowest 100 ms peak over a to b: the noise runs without a gap."""
-    window = levels[int((a + offset + 0.3) / 0.01):int((b + offset - 0.3) / 0.01)]
-    return min((max(window[i:i + 10]) for i in range(0, len(window) - 9, 10)), default=0)
-
-
-check(quietest_block(other, minimised) > 0.002,
-      f"the needle noise plays on beside the other window ({quietest_block(other, minimised):.4f})")
-check(loudest(minimised, restored) < 0.001,
-      f"minimised, the noise is silent ({loudest(minimised, restored):.4f})")
-check(quietest_block(restored, end) > 0.002,
-      f"restored, the noise plays again ({quietest_block(restored, end):.4f})")
+click = times[0] if times else 0.0
+# 100 ms blocks from the needle noise's start, about 4.8 s after the click, to the end.
+blocks = [max(levels[i:i + 10]) for i in range(int((click + 5.0) / 0.01), len(levels) - 9, 10)]
+runs = []  # [noisy, blocks, loudest]
+for level in blocks:
+    noisy = level > 0.002
+    if runs and runs[-1][0] == noisy:
+        runs[-1][1] += 1
+        runs[-1][2] = max(runs[-1][2], level)
+    else:
+        runs.append([noisy, 1, level])
+shape = [(noisy, n / 10) for noisy, n, _ in runs]
+check(len(runs) in (3, 4) and runs[0][0] and not runs[1][0] and runs[2][0],
+      f"noise, then silence, then noise again ({shape})")
+if len(runs) >= 3:
+    check(runs[0][1] / 10 > minimised - other - 0.5,
+          f"the needle noise plays on beside the other window ({runs[0][1] / 10:.1f} s)")
+    check(abs(runs[1][1] / 10 - (restored - minimised)) < 0.7 and runs[1][2] < 0.001,
+          f"minimised, the noise is silent ({runs[1][1] / 10:.1f} s, {runs[1][2]:.4f})")
+    check(runs[2][1] / 10 > end - restored - 0.8,
+          f"restored, the noise plays again ({runs[2][1] / 10:.1f} s)")
 sys.exit(1 if failures else 0)

@@ -58,28 +58,13 @@ def pattern_shows(screen, bmp_path, pattern, pattern_height, x, y, key):
     return True
 
 
-def read_wave(path):
-    """(rate, channels, mono samples as floats in -1..1) of a PCM or float WAVE file."""
+def read_raw_stereo(path, rate=44100):
+    """(rate, channels, mono samples) of raw 16-bit little-endian stereo, as SDL's disk driver
+    writes it."""
     data = open(path, "rb").read()
-    pos, fmt = 12, None
-    while pos + 8 <= len(data):
-        chunk, size = data[pos:pos + 4], struct.unpack_from("<I", data, pos + 4)[0]
-        body = data[pos + 8:pos + 8 + size]
-        if chunk == b"fmt ":
-            fmt = struct.unpack_from("<HHIIHH", body)
-        elif chunk == b"data":
-            break
-        pos += 8 + size
-    tag, channels, rate, _, _, bits = fmt
-    if bits == 32:
-        samples = array.array("f", body[:len(body) // 4 * 4])
-        scale = 1.0
-    else:
-        samples = array.array("h", body[:len(body) // 2 * 2])
-        scale = 1.0 / 32768
-    mono = [max(abs(samples[i + c]) for c in range(channels)) * scale
-            for i in range(0, len(samples) - channels + 1, channels)]
-    return rate, channels, mono
+    samples = array.array("h", data[:len(data) // 4 * 4])
+    mono = [max(abs(samples[i]), abs(samples[i + 1])) / 32768 for i in range(0, len(samples), 2)]
+    return rate, 2, mono
 
 
 def peaks(mono, rate, window=0.01):

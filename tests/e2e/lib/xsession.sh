@@ -103,13 +103,13 @@ wait_exit() {
   return 1
 }
 
-# An OpenAL configuration that writes the effects mix to a wave file.
-effects_to_file() {
-  cat >"$E2E_DIR/alsoft.conf" <<CONF
-[general]
-drivers = wave
-[wave]
-file = $1
-CONF
-  export ALSOFT_CONF="$E2E_DIR/alsoft.conf"
+# noise_off: the needle-noise level down to 0 (ten presses of PHONO NOISE LEVEL -), so that the
+# one audio stream carries the disc's samples unchanged but for the clicks of the buttons.
+noise_off() {
+  local i
+  for i in $(seq 10); do
+    click_frame 40 366
+    sleep 0.15
+  done
+  sleep 0.5
 }

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 
 #include "media/sound_catalogue.h"
+#include "platform/sound/audio_stream.h"
 #include "platform/sound/dx_sound.h"
 #include "tests/platform/sound/sound_test_support.h"
 
@@ -11,12 +13,14 @@ namespace {
 
 using namespace test;
 
-// Everything the program does with its sounds, on OpenAL's default device with the given back
-// ends. Exits 0 when it ran through and the device was there or not as expected, 1 otherwise;
-// an exception fails the case.
-[[noreturn]] void ExitAfterProgramSounds(const char* drivers, bool deviceExpected) {
-  setenv("ALSOFT_DRIVERS", drivers, 1);
-  TDXSound sound;
+// Everything the program does with its sounds, mixed into the audio stream on the given SDL
+// audio driver. Exits 0 when it ran through and the device was there or not as expected, 1
+// otherwise; an exception fails the case.
+[[noreturn]] void ExitAfterProgramSounds(const char* driver, bool deviceExpected) {
+  setenv("SDL_AUDIODRIVER", driver, 1);
+  setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
+  auto stream = std::make_shared<AudioStream>();
+  TDXSound sound(stream);
   std::vector<TDXWaveList::Entry> entries;
   entries.push_back({"ArmDown", false, Tone(1, 44100, 1000, 8000, 13365)});
   entries.push_back({"Trace", true, Ramp(4000)});
@@ -43,12 +47,14 @@ using namespace test;
   std::exit(asExpected ? 0 : 1);
 }
 
-// OpenAL chooses its back end once per process: each case runs in a fresh one.
+// SDL chooses its audio driver once per process: each case runs in a fresh one.
 TEST(SoundWithoutDevice, ProgramRunsThroughEverySoundCallWithoutError) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  // The null back end is a device that mixes into nothing; an unknown one leaves no device.
-  EXPECT_EXIT(ExitAfterProgramSounds("null", true), testing::ExitedWithCode(0), "");
-  EXPECT_EXIT(ExitAfterProgramSounds("no-such-back-end", false), testing::ExitedWithCode(0), "");
+  // The disk driver is a device that plays into a file; the dummy one counts as none, and so
+  // does an unknown one.
+  EXPECT_EXIT(ExitAfterProgramSounds("disk", true), testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(ExitAfterProgramSounds("dummy", false), testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(ExitAfterProgramSounds("no-such-driver", false), testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

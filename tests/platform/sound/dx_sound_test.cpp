@@ -17,7 +17,7 @@ class RecordingListener final : public SoundDeviceListener {
 };
 
 TEST(DXSound, ListenersPrepareThenTheHookSetsTheFormatThenTheSoundsLoad) {
-  TDXSound sound(SoundOutput::Loopback);
+  TDXSound sound;
   RecordingListener listener;
   sound.AddListener(listener);
   sound.OnInitialize = [&](TDXSound& sender) {
@@ -58,7 +58,7 @@ TEST(DXSound, OutputTakesTheFormatTheHookAsksForOrKeepsItsOwn) {
   };
   for (const FormatCase& c : cases) {
     SCOPED_TRACE(c.what);
-    TDXSound sound(SoundOutput::Loopback);
+    TDXSound sound;
     sound.OnInitialize = [&](TDXSound& sender) { sender.SetPrimaryFormat(c.asked); };
     sound.Initialize();
     ASSERT_TRUE(sound.Initialized());
@@ -67,7 +67,7 @@ TEST(DXSound, OutputTakesTheFormatTheHookAsksForOrKeepsItsOwn) {
 }
 
 TEST(DXSound, ListenerAddedLaterLoadsAtOnceAndRestoreReloads) {
-  TDXSound sound(SoundOutput::Loopback);
+  TDXSound sound;
   sound.Initialize();
   RecordingListener listener;
   sound.AddListener(listener);
@@ -83,7 +83,7 @@ TEST(DXSound, ListenerAddedLaterLoadsAtOnceAndRestoreReloads) {
 TEST(DXSound, VoiceOutlivingTheDeviceIsStillSafeToUseAndRelease) {
   std::unique_ptr<SoundVoice> voice;
   {
-    TDXSound sound(SoundOutput::Loopback);
+    TDXSound sound;
     sound.Initialize();
     WaveData wave;
     wave.samples.assign(100, 1000);
@@ -95,7 +95,7 @@ TEST(DXSound, VoiceOutlivingTheDeviceIsStillSafeToUseAndRelease) {
 }
 
 TEST(DXSound, NothingToLoadOntoBeforeSetUp) {
-  TDXSound sound(SoundOutput::Loopback);
+  TDXSound sound;
   EXPECT_FALSE(sound.Initialized());
   EXPECT_THROW(sound.CreateVoice(WaveData{}), std::runtime_error);
   sound.Restore();

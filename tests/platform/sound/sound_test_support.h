@@ -50,7 +50,7 @@ class LoopbackSound {
   Stereo Render(std::size_t frames);
 
  private:
-  TDXSound sound_{SoundOutput::Loopback};
+  TDXSound sound_;
 };
 
 inline constexpr int kOutputRate = 22050;

@@ -1,0 +1,57 @@
+// The frame as the list of draws that made it, in painter's order, kept from one frame to the
+// next, so that a new frame is drawn again only where its list differs from the last one's.
+#pragma once
+
+#include <array>
+#include <vector>
+
+#include "platform/indexed_surface.h"
+
+namespace tornello {
+
+// The numbers of one draw, as its drawer reads them back.
+struct DrawParams {
+  const void* data = nullptr;
+  std::array<int, 7> values{};
+  std::array<double, 2> fractions{};
+  friend bool operator==(const DrawParams&, const DrawParams&) = default;
+};
+
+class FrameDrawer {
+ public:
+  virtual ~FrameDrawer() = default;
+  // Draws onto surface, changing no pixel outside clip. Two draws by one drawer with equal
+  // params change the same pixels in the same way.
+  virtual void DrawClipped(IndexedSurface& surface, const SurfaceRect& clip,
+                           const DrawParams& params) = 0;
+};
+
+class FrameComposition {
+ public:
+  // Starts the next frame's list.
+  void Begin() { next_.clear(); }
+  // The next draw of the frame; bounds holds every pixel it may change.
+  void Add(const SurfaceRect& bounds, FrameDrawer& drawer, const DrawParams& params) {
+    next_.push_back({bounds, &drawer, params});
+  }
+  // Whether anything was added since Begin, or made the last frame.
+  bool InUse() const { return !next_.empty() || !last_.empty(); }
+  // Brings surface from the last frame composed on it to the frame listed since Begin, and
+  // returns the areas drawn again. Every area drawn again starts from index 0, as a cleared
+  // surface does. fromScratch: the surface holds nothing of the last frame.
+  std::vector<SurfaceRect> Compose(IndexedSurface& surface, bool fromScratch);
+
+ private:
+  struct Entry {
+    SurfaceRect bounds;
+    FrameDrawer* drawer;
+    DrawParams params;
+    friend bool operator==(const Entry&, const Entry&) = default;
+  };
+  std::vector<SurfaceRect> Damage() const;
+
+  std::vector<Entry> last_;
+  std::vector<Entry> next_;
+};
+
+}  // namespace tornello

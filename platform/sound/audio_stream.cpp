@@ -1,0 +1,130 @@
+#include "platform/sound/audio_stream.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace tornello {
+
+AudioStream::AudioStream(std::chrono::milliseconds quietAfter)
+    : quietAfter_(quietAfter), scratch_(static_cast<std::size_t>(kPeriodFrames) * kChannels) {}
+
+AudioStream::~AudioStream() {
+  device_.Reset();
+  subsystem_.Reset();
+}
+
+bool AudioStream::Available() {
+  if (!available_) available_ = Open();
+  return *available_;
+}
+
+bool AudioStream::Open() {
+  if (device_) return true;
+  if (!subsystem_.Started()) {
+    subsystem_ = SdlSubsystem(SDL_INIT_AUDIO);
+    if (!subsystem_.Started()) return false;
+  }
+  const char* driver = SDL_GetCurrentAudioDriver();
+  // The dummy driver plays nothing and would only burn time.
+  if (driver == nullptr || std::strcmp(driver, "dummy") == 0) return false;
+  SDL_AudioSpec want{};
+  want.freq = kSampleRate;
+  want.format = AUDIO_S16SYS;
+  want.channels = kChannels;
+  want.samples = kPeriodFrames;
+  want.callback = &AudioStream::Callback;
+  want.userdata = this;
+  SDL_AudioSpec have{};
+  // No changes allowed: SDL converts where the hardware differs, so the CD's samples arrive
+  // exactly as the disc holds them.
+  device_ = SdlAudioDevice(SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0));
+  if (!device_) return false;
+  lastHeardMs_.store(SDL_GetTicks64());
+  SDL_PauseAudioDevice(device_.Get(), 0);
+  return true;
+}
+
+template <typename F>
+void AudioStream::Locked(F&& f) {
+  if (device_) SDL_LockAudioDevice(device_.Get());
+  f();
+  if (device_) SDL_UnlockAudioDevice(device_.Get());
+}
+
+void AudioStream::SetCd(AudioSource& source) {
+  Locked([&] {
+    cd_ = &source;
+    cdActive_ = false;
+  });
+}
+
+void AudioStream::DetachCd(const AudioSource& source) {
+  Locked([&] {
+    if (cd_ != &source) return;
+    cd_ = nullptr;
+    cdActive_ = false;
+  });
+}
+
+void AudioStream::SetCdActive(const AudioSource& source, bool active) {
+  if (cd_ != &source) return;
+  if (active && available_.value_or(false)) Open();
+  Locked([&] { cdActive_ = active; });
+}
+
+void AudioStream::SetEffects(EffectsRender render) {
+  Locked([&] { effects_ = std::move(render); });
+}
+
+void AudioStream::SetEffectsAudible(bool audible) {
+  Locked([&] { effectsAudible_ = audible; });
+  if (audible) Wake();
+}
+
+void AudioStream::Wake() {
+  if (!available_.value_or(false)) return;
+  if (Open()) lastHeardMs_.store(SDL_GetTicks64());
+}
+
+void AudioStream::Housekeep() {
+  if (!device_) return;
+  bool cdActive = false;
+  Locked([&] { cdActive = cdActive_; });
+  const std::uint64_t quiet = SDL_GetTicks64() - lastHeardMs_.load();
+  if (!cdActive && quiet >= static_cast<std::uint64_t>(quietAfter_.count())) device_.Reset();
+}
+
+void AudioStream::Callback(void* userdata, Uint8* stream, int bytes) {
+  static_cast<AudioStream*>(userdata)->Mix(reinterpret_cast<std::int16_t*>(stream),
+                                           bytes / (kChannels * 2));
+}
+
+void AudioStream::Mix(std::int16_t* out, int sampleFrames) {
+  bool heard = false;
+  if (cd_ != nullptr && cdActive_) {
+    cd_->Render(out, sampleFrames);
+    heard = true;
+  } else {
+    std::memset(out, 0, static_cast<std::size_t>(sampleFrames) * kChannels * 2);
+  }
+  if (effects_ && effectsAudible_) {
+    const int chunk = static_cast<int>(scratch_.size()) / kChannels;
+    for (int done = 0; done < sampleFrames; done += chunk) {
+      const int frames = std::min(chunk, sampleFrames - done);
+      effects_(scratch_.data(), frames);
+      std::int16_t* to = out + static_cast<std::ptrdiff_t>(done) * kChannels;
+      bool any = false;
+      for (int i = 0; i < frames * kChannels; ++i) {
+        const long effect = std::lrint(scratch_[static_cast<std::size_t>(i)] * 32768.0f);
+        any = any || effect != 0;
+        // The disc at its own level; only a sum beyond the sample range is clamped.
+        to[i] = static_cast<std::int16_t>(std::clamp(to[i] + effect, -32768L, 32767L));
+      }
+      heard = heard || any;
+    }
+  }
+  if (heard) lastHeardMs_.store(SDL_GetTicks64());
+}
+
+}  // namespace tornello

@@ -1,0 +1,185 @@
+// The one audio stream on SDL's disk driver, which writes exactly what the callback mixes to a
+// file: the CD's samples plus the effects, clamped; the effects left out without the focus; the
+// output closed after a quiet spell and opened again when a sound starts.
+#include "platform/sound/audio_stream.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <thread>
+#include <vector>
+
+#include "tests/platform/cd/disc_images.h"
+
+namespace tornello {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Interleaved sample k of the CD source: a saw over the whole 16-bit range.
+std::int16_t CdSample(std::int64_t k) {
+  return static_cast<std::int16_t>((k * 37) % 65536 - 32768);
+}
+
+class SawSource final : public AudioSource {
+ public:
+  void Render(std::int16_t* samples, int sampleFrames) override {
+    for (int i = 0; i < 2 * sampleFrames; ++i) samples[i] = CdSample(next_++);
+  }
+  bool WaitReady(int, std::chrono::milliseconds) override { return true; }
+
+ private:
+  std::int64_t next_ = 0;
+};
+
+// Half scale up on the left, down on the right.
+void HalfScale(float* samples, int sampleFrames) {
+  for (int i = 0; i < sampleFrames; ++i) {
+    samples[2 * i] = 0.5f;
+    samples[2 * i + 1] = -0.5f;
+  }
+}
+
+class AudioStreamTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", output_.string().c_str(), 1);
+  }
+  void TearDown() override {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    unsetenv("SDL_DISKAUDIOFILE");
+  }
+  std::vector<std::int16_t> Written() const {
+    std::ifstream in(output_, std::ios::binary);
+    const std::vector<char> bytes{std::istreambuf_iterator<char>(in), {}};
+    std::vector<std::int16_t> samples(bytes.size() / 2);
+    std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+    // SDL opens a device paused, and its thread may write a period of silence before the
+    // stream starts it: whole periods of silence at the start are not the stream's.
+    std::size_t start = 0;
+    constexpr std::size_t kPeriod = 2 * AudioStream::kPeriodFrames;
+    while (start + kPeriod <= samples.size() &&
+           std::all_of(samples.begin() + static_cast<std::ptrdiff_t>(start),
+                       samples.begin() + static_cast<std::ptrdiff_t>(start + kPeriod),
+                       [](std::int16_t v) { return v == 0; })) {
+      start += kPeriod;
+    }
+    samples.erase(samples.begin(), samples.begin() + static_cast<std::ptrdiff_t>(start));
+    return samples;
+  }
+
+  test::ScratchFolder folder_{"audio-stream"};
+  std::filesystem::path output_ = folder_ / "stream.raw";
+};
+
+TEST_F(AudioStreamTest, AddsTheEffectsToTheCdAndClampsOnlyWhereTheSumOverflows) {
+  SawSource cd;
+  {
+    AudioStream stream;
+    stream.SetCd(cd);
+    stream.SetCdActive(cd, true);
+    stream.SetEffects(&HalfScale);
+    ASSERT_TRUE(stream.Available()) << SDL_GetError();
+    std::this_thread::sleep_for(150ms);
+  }
+  const std::vector<std::int16_t> written = Written();
+  ASSERT_GE(written.size(), std::size_t{2 * AudioStream::kPeriodFrames});
+  int clamped = 0;
+  for (std::size_t k = 0; k < written.size(); ++k) {
+    const int sum = CdSample(static_cast<std::int64_t>(k)) + (k % 2 == 0 ? 16384 : -16384);
+    const int expected = std::clamp(sum, -32768, 32767);
+    clamped += expected != sum;
+    ASSERT_EQ(written[k], expected) << "sample " << k;
+  }
+  EXPECT_GT(clamped, 0);
+}
+
+TEST_F(AudioStreamTest, WithoutTheFocusTheEffectsAreLeftOutAndTheCdPlaysOn) {
+  SawSource cd;
+  int effectCalls = 0;
+  {
+    AudioStream stream;
+    stream.SetCd(cd);
+    stream.SetCdActive(cd, true);
+    stream.SetEffects([&](float* samples, int frames) {
+      ++effectCalls;
+      HalfScale(samples, frames);
+    });
+    stream.SetEffectsAudible(false);
+    ASSERT_TRUE(stream.Available());
+    std::this_thread::sleep_for(100ms);
+  }
+  const std::vector<std::int16_t> written = Written();
+  ASSERT_FALSE(written.empty());
+  for (std::size_t k = 0; k < written.size(); ++k) {
+    ASSERT_EQ(written[k], CdSample(static_cast<std::int64_t>(k))) << "sample " << k;
+  }
+  EXPECT_EQ(effectCalls, 0);
+}
+
+TEST_F(AudioStreamTest, ClosesAfterAQuietSpellAndOpensAgainForASoundOrTheCd) {
+  SawSource cd;
+  AudioStream stream(0ms);
+  stream.SetCd(cd);
+  // Effects that have fallen silent.
+  stream.SetEffects([](float* samples, int frames) { std::fill_n(samples, 2 * frames, 0.0f); });
+  ASSERT_TRUE(stream.Available());
+  std::this_thread::sleep_for(30ms);
+  stream.Housekeep();
+  EXPECT_FALSE(stream.IsOpen());
+  stream.Wake();
+  EXPECT_TRUE(stream.IsOpen());
+  stream.Housekeep();
+  stream.SetCdActive(cd, true);
+  EXPECT_TRUE(stream.IsOpen());
+  std::this_thread::sleep_for(30ms);
+  stream.Housekeep();
+  EXPECT_TRUE(stream.IsOpen()) << "the CD plays: the output stays open";
+  stream.SetCdActive(cd, false);
+  std::this_thread::sleep_for(30ms);
+  stream.Housekeep();
+  EXPECT_FALSE(stream.IsOpen());
+}
+
+// A new disc's source takes over before the old one lets go, as a dropped disc does.
+TEST_F(AudioStreamTest, ASourceThatWasReplacedNeitherDetachesNorStopsItsSuccessor) {
+  SawSource old;
+  SawSource replacement;
+  {
+    AudioStream stream;
+    ASSERT_TRUE(stream.Available());
+    stream.SetCd(old);
+    stream.SetCdActive(old, true);
+    stream.SetCd(replacement);
+    stream.SetCdActive(replacement, true);
+    stream.SetCdActive(old, false);
+    stream.DetachCd(old);
+    std::this_thread::sleep_for(100ms);
+  }
+  const std::vector<std::int16_t> written = Written();
+  ASSERT_GE(written.size(), std::size_t{2 * AudioStream::kPeriodFrames});
+  const std::int16_t last = written.back();
+  EXPECT_NE(std::count(written.end() - 2 * AudioStream::kPeriodFrames, written.end(), last),
+            2 * AudioStream::kPeriodFrames)
+      << "the replacement's saw goes on to the end";
+}
+
+TEST(AudioStreamWithoutDevice, TheDummyDriverIsNoOutputAndNothingOpens) {
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  SawSource cd;
+  AudioStream stream;
+  EXPECT_FALSE(stream.Available());
+  stream.Wake();
+  stream.SetCd(cd);
+  stream.SetCdActive(cd, true);
+  EXPECT_FALSE(stream.IsOpen());
+}
+
+}  // namespace
+}  // namespace tornello
