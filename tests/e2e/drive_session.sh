@@ -14,7 +14,8 @@ start_x
 # Disc seconds 14 to 15 of disc A cannot be read.
 drive_set disc "$E2E_DIR/a/disc.cue"
 drive_set unreadable 1050 1125
-SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$E2E_DIR/cd.raw" LD_PRELOAD="$DRIVE_PRELOAD" \
+capture_audio "$E2E_DIR/cd.raw"
+SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$CAPTURE_FIFO" LD_PRELOAD="$DRIVE_PRELOAD" \
   "$build/tornello" >"$E2E_DIR/out.log" 2>&1 &
 pid=$!
 E2E_PIDS+=("$pid")
@@ -68,6 +69,7 @@ vanished_ticks=$(($(cpu_ticks "$pid") - before))
 xdotool key Escape
 wait_exit "$pid" 5 || fail "still running after Esc"
 [ "$EXIT_CODE" = 0 ] || fail "exit code $EXIT_CODE"
+end_capture
 cp "$DRIVE_LOG" "$build/e2e_drive_session.log"
 
 python3 "$(dirname "$0")/lib/check_drive_session.py" "$E2E_DIR" "$(realpath "$2")/assets" \

@@ -29,6 +29,21 @@ label_changed() {
   [ "${n%%.*}" -gt 200 ]
 }
 now() { date +%s.%N; }
+# label_turns NAME: whether the label is seen to move within 10 s. A turn takes 1.8 s, so two
+# screenshots a whole turn apart (as slow ones under load may be) look alike: after a first one,
+# more are taken until one differs.
+label_turns() {
+  local until
+  until=$(($(date +%s) + 10))
+  shot "$E2E_DIR/${1}1.png"
+  sleep 1
+  while [ "$(date +%s)" -le "$until" ]; do
+    shot "$E2E_DIR/${1}2.png"
+    label_changed "$E2E_DIR/${1}1.png" "$E2E_DIR/${1}2.png" && return 0
+    sleep 0.3
+  done
+  return 1
+}
 
 t0=$(now)
 xdotool mousemove $((X + 557 * k + k / 2)) $((Y + 437 * k + k / 2)) click 1
@@ -41,12 +56,8 @@ E2E_PIDS+=("$other")
 owin=$(wait_window xmessage 5) || fail "the other window did not come up"
 xdotool windowfocus --sync "$owin"
 t_other=$(now)
-shot "$E2E_DIR/other1.png"
+label_turns other || fail "the turntable stopped turning when another window took the focus"
 sleep 1
-shot "$E2E_DIR/other2.png"
-sleep 1
-label_changed "$E2E_DIR/other1.png" "$E2E_DIR/other2.png" ||
-  fail "the turntable stopped turning when another window took the focus"
 
 # Minimised, as a window manager does it: the state hidden, the window unmapped.
 xprop -id "$win" -f _NET_WM_STATE 32a -set _NET_WM_STATE _NET_WM_STATE_HIDDEN
@@ -57,11 +68,7 @@ t_restore=$(now)
 xprop -id "$win" -remove _NET_WM_STATE
 xdotool windowmap --sync "$win"
 sleep 1
-shot "$E2E_DIR/restored1.png"
-sleep 1
-shot "$E2E_DIR/restored2.png"
-label_changed "$E2E_DIR/restored1.png" "$E2E_DIR/restored2.png" ||
-  fail "the turntable did not turn again after the window came back"
+label_turns restored || fail "the turntable did not turn again after the window came back"
 t_end=$(now)
 
 xdotool windowfocus --sync "$win"

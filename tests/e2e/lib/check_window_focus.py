@@ -22,8 +22,11 @@ def check(condition, message):
 
 check(bool(times), "the click is heard")
 click = times[0] if times else 0.0
-# 100 ms blocks from the needle noise's start, about 4.8 s after the click, to the end.
+# 100 ms blocks from the needle noise's start, about 4.8 s after the click (later under load),
+# to the end.
 blocks = [max(levels[i:i + 10]) for i in range(int((click + 5.0) / 0.01), len(levels) - 9, 10)]
+while blocks and blocks[0] <= 0.002:
+    blocks.pop(0)
 runs = []  # [noisy, blocks, loudest]
 for level in blocks:
     noisy = level > 0.002

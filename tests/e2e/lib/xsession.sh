@@ -12,6 +12,7 @@ SCREEN_H=${SCREEN_H:-1024}
 e2e_cleanup() {
   local pid
   for pid in "${E2E_PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
+  [ -z "${CAPTURE_FIFO:-}" ] || end_capture
   wait 2>/dev/null || true
   if [ -n "${E2E_KEEP:-}" ]; then echo "kept $E2E_DIR"; else rm -rf "$E2E_DIR"; fi
 }
@@ -87,6 +88,35 @@ screenshot() {
 # pixel FILE X Y: "r,g,b" of one pixel.
 pixel() {
   convert "$1" -format "%[fx:int(255*u.p{$2,$3}.r)],%[fx:int(255*u.p{$2,$3}.g)],%[fx:int(255*u.p{$2,$3}.b)]" info:
+}
+
+# capture_audio FILE: sets CAPTURE_FIFO, a path for SDL_DISKAUDIOFILE whose sound goes to FILE.
+# The program closes its output after a quiet spell and opens it again when there is something
+# to hear, and the disk driver would then start its file afresh; through this pipe every
+# opening adds to the one capture. Read FILE only after end_capture.
+capture_audio() {
+  CAPTURE_FIFO="$E2E_DIR/capture.fifo"
+  mkfifo "$CAPTURE_FIFO"
+  : >"$1"
+  # Each opening ends with the end of its file; then the next one is waited for.
+  (while cat "$CAPTURE_FIFO" && [ ! -e "$CAPTURE_FIFO.done" ]; do :; done) >>"$1" &
+  CAPTURE_PID=$!
+}
+
+# end_capture: once the program has ended, waits until all it wrote is in the capture.
+end_capture() {
+  : >"$CAPTURE_FIFO.done"
+  # Wakes the reader if it waits for another opening, until it has seen the end.
+  while kill -0 "$CAPTURE_PID" 2>/dev/null; do
+    python3 -c 'import os, sys
+try:
+    os.close(os.open(sys.argv[1], os.O_WRONLY | os.O_NONBLOCK))
+except OSError:
+    pass' "$CAPTURE_FIFO"
+    sleep 0.1
+  done
+  wait "$CAPTURE_PID" || true
+  CAPTURE_FIFO=
 }
 
 # wait_exit PID SECONDS: sets EXIT_CODE once the process has ended; false while it runs on.
