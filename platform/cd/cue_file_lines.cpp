@@ -113,7 +113,9 @@ CueLines ReadCueLines(std::string_view cueText) {
       return std::invalid_argument("line " + std::to_string(number) + ": " + what);
     };
     if (!IsCommand(command)) throw fault("\"" + Shown(command) + "\" is no cue sheet command");
-    if (command == "FILE") {
+    if (command == "CDTEXTFILE") {
+      sheet.cdTextFile = std::string(NextWord(line));
+    } else if (command == "FILE") {
       CueFile file;
       file.name = std::string(NextWord(line));
       file.typeWord = std::string(NextWord(line));

@@ -2,8 +2,9 @@
 // with a cue sheet command (the parser reports anything else on the terminal, character by
 // character), the FILE lines' types (they decide how a file's bytes are read), and which FILE
 // each INDEX line lies under (the parser keeps one file a track, which rips with one file a
-// track contradict where a track's INDEX 00 ends the file before its INDEX 01). Tracks are
-// kept past the 99th, which the parser would fold into its last one.
+// track contradict where a track's INDEX 00 ends the file before its INDEX 01), and the
+// CDTEXTFILE line's name, resolved as FILE names are. Tracks are kept past the 99th, which the
+// parser would fold into its last one.
 #pragma once
 
 #include <cstddef>
@@ -41,6 +42,7 @@ struct CueTrackLines {
 };
 
 struct CueLines {
+  std::string cdTextFile;  // as the CDTEXTFILE line names it; empty for none
   std::vector<CueFile> files;
   std::vector<CueTrackLines> tracks;  // in the order written, numbered from 1
 };

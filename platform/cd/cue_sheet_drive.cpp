@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cstdio>
+#include <iostream>
 #include <mutex>
 #include <stdexcept>
 #include <string>
@@ -7,6 +8,7 @@
 
 #include "platform/ascii_case.h"
 #include "platform/cd/audio_file.h"
+#include "platform/cd/cd_text_file.h"
 #include "platform/cd/cue_file_lines.h"
 #include "platform/cd/disc_layout.h"
 #include "platform/cd/image_drive.h"
@@ -220,6 +222,42 @@ std::string TracksFault(const std::vector<CueTrackLines>& tracks) {
   return "";
 }
 
+// The titles of the sheet's CDTEXTFILE. Titles are extras: a file that is missing or holds no
+// CD-Text leaves the disc playable without them. What is not a regular file is never opened.
+DiscTitles CdTextFileTitles(const std::filesystem::path& cue, const std::string& name,
+                            int lastTrack) {
+  if (name.empty()) return {};
+  const std::filesystem::path path = Resolve(cue.parent_path(), name);
+  std::error_code error;
+  const auto type = std::filesystem::status(path, error).type();
+  try {
+    if (!error && type != std::filesystem::file_type::not_found &&
+        type != std::filesystem::file_type::regular)
+      CheckImageFile(path, "a CD-Text file");
+  } catch (const std::runtime_error& fault) {
+    throw std::runtime_error(cue.string() + ": " + fault.what());
+  }
+  try {
+    return ReadCdTextFile(path, 1, lastTrack);
+  } catch (const std::runtime_error& fault) {
+    std::cerr << "tornello: " << cue.string() << ": " << fault.what()
+              << "; the disc plays without its titles\n";
+    return {};
+  }
+}
+
+// The sheet's own TITLE and PERFORMER lines win where both name something: the sheet is what
+// its user edits.
+DiscTitles Combined(DiscTitles own, const DiscTitles& other) {
+  const auto fill = [](TitlePair& pair, const TitlePair& from) {
+    if (pair.title.empty()) pair.title = from.title;
+    if (pair.performer.empty()) pair.performer = from.performer;
+  };
+  fill(own.disc, other.disc);
+  for (const auto& [track, pair] : other.tracks) fill(own.tracks[track], pair);
+  return own;
+}
+
 // libcue's reading of the sheet, which must succeed too.
 CueSheet ParseCueSheet(const std::string& name, std::string text) {
   // Its grammar wants every line ended.
@@ -248,8 +286,11 @@ std::unique_ptr<Drive> OpenCueSheet(const std::filesystem::path& cue) {
     throw std::runtime_error(name + ": " + fault);
   const CueSheet sheet = ParseCueSheet(name, text);
   CueLayout layout(cue, lines);
+  DiscTitles titles =
+      Combined(ScanCueTitles(text),
+               CdTextFileTitles(cue, lines.cdTextFile, static_cast<int>(lines.tracks.size())));
   return MakeLaidOutDrive(name, std::move(layout.Layout()), std::move(layout.Tracks()),
-                          ScanCueTitles(text));
+                          std::move(titles));
 }
 
 }  // namespace tornello

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/cd/cdio_messages.h"
+#include "platform/cd/cdio_titles.h"
 #include "platform/cd/cdio_toc.h"
 #include "platform/cd/image_drive.h"
 #include "platform/cd/image_file.h"
@@ -25,7 +26,12 @@ class NrgImageDrive final : public Drive {
       throw Fault(why.empty() ? std::string("not a readable NRG image") : why);
     }
     try {
-      toc_ = std::make_shared<const DiscToc>(ReadCdioToc(cdio_.get()));
+      DiscToc toc = ReadCdioToc(cdio_.get());
+      // libcdio reads the image's CD-TEXT chunk.
+      toc.SetTitles(CdTextTitles(cdio_get_cdtext(cdio_.get()),
+                                 cdio_get_first_track_num(cdio_.get()),
+                                 cdio_get_last_track_num(cdio_.get())));
+      toc_ = std::make_shared<const DiscToc>(std::move(toc));
     } catch (const std::invalid_argument& fault) {
       throw Fault(fault.what());
     }

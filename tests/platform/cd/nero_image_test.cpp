@@ -1,5 +1,5 @@
 // NRG images: the footer check that stands before libcdio's parser, and a track-at-once image
-// that libcdio then reads.
+// that libcdio then reads, its CD-Text with it.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -8,6 +8,7 @@
 #include "platform/cd/image_drive.h"
 #include "platform/cd/nero_footer.h"
 #include "tests/platform/cd/disc_images.h"
+#include "tests/platform/cd/text_packs.h"
 
 namespace tornello {
 namespace {
@@ -83,22 +84,48 @@ TEST(NeroFooter, DamagedFootersAreTurnedAway) {
   for (const Case& c : cases) EXPECT_NE(Check(c.image), std::nullopt) << c.what;
 }
 
+// A track-at-once image of one track of `samples`, its footer holding `chunks` after the track's.
+std::filesystem::path WriteTrackAtOnce(const test::ScratchFolder& folder,
+                                       const std::vector<std::int16_t>& samples,
+                                       const std::string& chunks = "") {
+  std::string data(samples.size() * 2, '\0');
+  std::memcpy(data.data(), samples.data(), data.size());
+  test::WriteFile(folder / "disc.nrg",
+                  Image(data, Chunk("ETN2", Etn2Entry(0, data.size(), 0)) + chunks));
+  return folder / "disc.nrg";
+}
+
 TEST(NeroImage, ATrackAtOnceImageReadsBack) {
   test::ScratchFolder folder("nrg");
   const test::TestDisc disc{{{120}}};
   const std::vector<std::int16_t> samples = disc.Samples(150, 120);
-  std::string data(samples.size() * 2, '\0');
-  std::memcpy(data.data(), samples.data(), data.size());
-  test::WriteFile(folder / "disc.nrg", Image(data, Chunk("ETN2", Etn2Entry(0, data.size(), 0))));
-  const auto drive = OpenNrgImage(folder / "disc.nrg");
+  const auto drive = OpenNrgImage(WriteTrackAtOnce(folder, samples));
   const DriveReport report = drive->Poll();
   ASSERT_TRUE(report.toc);
   EXPECT_EQ(report.toc->TrackCount(), 1);
   EXPECT_EQ(report.toc->Find(1)->start, 150);
   EXPECT_EQ(report.toc->LeadOut(), 150 + 120);
+  EXPECT_TRUE(report.toc->Titles().Empty());
   std::vector<std::int16_t> read(samples.size());
   drive->Read(150, 120, read.data());
   EXPECT_EQ(read, samples);
+}
+
+TEST(NeroImage, ItsCdTextChunkTitlesTheDisc) {
+  test::ScratchFolder folder("nrg-text");
+  test::TextPacks packs;
+  packs.Add(0x80, {"Burnt Disc", "Only Track"});
+  packs.Add(0x81, {"The Burner", "The Burner"});
+  const std::vector<std::uint8_t> bytes = packs.Bytes(test::kLatin1, 1);
+  const auto drive =
+      OpenNrgImage(WriteTrackAtOnce(folder, test::TestDisc{{{120}}}.Samples(150, 120),
+                                    Chunk("CDTX", std::string(bytes.begin(), bytes.end()))));
+  const DriveReport report = drive->Poll();
+  ASSERT_TRUE(report.toc);
+  DiscTitles titles;
+  titles.disc = {"Burnt Disc", "The Burner"};
+  titles.tracks[1] = {"Only Track", "The Burner"};
+  EXPECT_EQ(report.toc->Titles(), titles);
 }
 
 }  // namespace

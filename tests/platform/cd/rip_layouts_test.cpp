@@ -14,6 +14,7 @@
 
 #include "platform/cd/open_drive.h"
 #include "tests/platform/cd/disc_images.h"
+#include "tests/platform/cd/text_packs.h"
 
 namespace tornello {
 namespace {
@@ -128,6 +129,46 @@ DiscTitles BandTitles() {
   return titles;
 }
 
+// CD-Text packs naming kThree and its tracks; behind a drive's 4-byte header, whose first two
+// bytes count the bytes after them, where `header`.
+std::string ThreeTrackPacks(bool header, std::size_t counted = 2) {
+  test::TextPacks packs;
+  packs.Add(0x80, {"Packed Disc", "One", "Two", "Three"});
+  packs.Add(0x81, {"Pack Band", "Pack Band", "A Guest", "Pack Band"});
+  const std::vector<std::uint8_t> bytes = packs.Bytes(test::kLatin1, 3);
+  std::string text(bytes.begin(), bytes.end());
+  if (!header) return text;
+  const std::size_t length = text.size() + counted;
+  return std::string{static_cast<char>(length >> 8), static_cast<char>(length & 0xFF), 0, 0} + text;
+}
+
+DiscTitles PackTitles() {
+  DiscTitles titles;
+  titles.disc = {"Packed Disc", "Pack Band"};
+  titles.tracks[1] = {"One", "Pack Band"};
+  titles.tracks[2] = {"Two", "A Guest"};
+  titles.tracks[3] = {"Three", "Pack Band"};
+  return titles;
+}
+
+DiscTitles OwnTitleOverPacks() {
+  DiscTitles titles = PackTitles();
+  titles.disc.title = "Own Title";
+  return titles;
+}
+
+// kThree as one BIN whose sheet opens with `lines` and a CDTEXTFILE line naming `name`;
+// `write` makes what it names.
+Writer WithCdTextFile(const std::string& name,
+                      std::function<void(const std::filesystem::path&)> write,
+                      const std::string& lines = "") {
+  return Edited(OneFile(AudioFormat::RawLittle),
+                [=](std::string& text, const std::filesystem::path& folder) {
+                  text = lines + "CDTEXTFILE \"" + name + "\"\n" + text;
+                  if (write) write(folder);
+                });
+}
+
 TestDisc Tracks(int count, std::int32_t frames) {
   return TestDisc{std::vector<TestTrack>(static_cast<std::size_t>(count), TestTrack{frames})};
 }
@@ -209,6 +250,38 @@ const Rip kRips[] = {
      {},
      [](const TestDisc&, const auto& f) { return OneTrackCue(f, "gone.bin", "BINARY"); },
      {"disc.cue: ", "gone.bin", "No such file"}},
+    // CD-Text files: their titles where the sheet names none; a file that holds none leaves the
+    // disc playable without them.
+    {"CDTEXTFILE of text packs", kThree,
+     WithCdTextFile("disc.cdt",
+                    [](const auto& f) { test::WriteFile(f / "disc.cdt", ThreeTrackPacks(false)); }),
+     {}, 16, PackTitles()},
+    {"CDTEXTFILE with a header, in other letter case, with back-slashes", kThree,
+     WithCdTextFile("text\\\\DISC.CDT",
+                    [](const auto& f) {
+                      std::filesystem::create_directories(f / "Text");
+                      test::WriteFile(f / "Text" / "disc.cdt", ThreeTrackPacks(true));
+                    }),
+     {}, 16, PackTitles()},
+    {"CDTEXTFILE beside the sheet's own TITLE", kThree,
+     WithCdTextFile(
+         "disc.cdt",
+         [](const auto& f) { test::WriteFile(f / "disc.cdt", ThreeTrackPacks(false)); },
+         "TITLE \"Own Title\"\n"),
+     {}, 16, OwnTitleOverPacks()},
+    {"a missing CDTEXTFILE", kThree, WithCdTextFile("gone.cdt", {}), {}},
+    {"a CDTEXTFILE of garbage", kThree,
+     WithCdTextFile("disc.cdt",
+                    [](const auto& f) { test::WriteFile(f / "disc.cdt", "no CD-Text here\n"); }),
+     {}},
+    {"a CDTEXTFILE whose header miscounts", kThree,
+     WithCdTextFile(
+         "disc.cdt",
+         [](const auto& f) { test::WriteFile(f / "disc.cdt", ThreeTrackPacks(true, 6)); }),
+     {}},
+    {"a FIFO for the CDTEXTFILE", kThree,
+     WithCdTextFile("pipe.cdt", [](const auto& f) { MakeFifo(f / "pipe.cdt"); }),
+     {"disc.cue", "pipe.cdt", "not a regular file"}},
     // The number of tracks a disc may hold.
     {"99 tracks", Tracks(99, 30), OneFile(AudioFormat::RawLittle), {}},
     {"100 tracks",
