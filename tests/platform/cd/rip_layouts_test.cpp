@@ -11,6 +11,7 @@
 #include <fstream>
 #include <functional>
 #include <stdexcept>
+#include <utility>
 
 #include "platform/cd/open_drive.h"
 #include "tests/platform/cd/disc_images.h"
@@ -162,11 +163,12 @@ DiscTitles OwnTitleOverPacks() {
 Writer WithCdTextFile(const std::string& name,
                       std::function<void(const std::filesystem::path&)> write,
                       const std::string& lines = "") {
-  return Edited(OneFile(AudioFormat::RawLittle),
-                [=](std::string& text, const std::filesystem::path& folder) {
-                  text = lines + "CDTEXTFILE \"" + name + "\"\n" + text;
-                  if (write) write(folder);
-                });
+  return Edited(
+      OneFile(AudioFormat::RawLittle),
+      [=, write = std::move(write)](std::string& text, const std::filesystem::path& folder) {
+        text = lines + "CDTEXTFILE \"" + name + "\"\n" + text;
+        if (write) write(folder);
+      });
 }
 
 TestDisc Tracks(int count, std::int32_t frames) {
