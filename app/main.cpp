@@ -13,8 +13,10 @@ namespace tornello {
 namespace {
 
 // While the frame timer runs the desktop hears of changes after each tick; this timer covers
-// the times it stands still, without waking the program more than twice a second.
+// the times it stands still, without waking the program more than twice a second. Early enough
+// to ride on a frame tick whenever those run.
 constexpr int kDesktopIntervalMs = 500;
+constexpr int kDesktopEarlyMs = 150;
 constexpr const char* kIconName = "tornello";
 
 int Run(const CommandLine& line) {
@@ -47,7 +49,8 @@ int Run(const CommandLine& line) {
   // The desktop hears of changes also while the program is inactive.
   TDXTimer desktopTimer(clock, kDesktopIntervalMs);
   desktopTimer.SetActive(true);
-  application.AddTimer(desktopTimer, [&](int) { desktop.Update(); });
+  application.AddTimer(
+      desktopTimer, [&](int) { desktop.Update(); }, kDesktopEarlyMs);
   application.Run(form, components.Display());
   return 0;
 }

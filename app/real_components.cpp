@@ -35,10 +35,13 @@ void RealComponents::StartTimer() {
   // The copies of finished sounds go whether or not the program has the focus, and so does the
   // audio output once nothing has been heard for a while.
   housekeeping_.SetActive(true);
-  application_.AddTimer(housekeeping_, [this](int) {
-    waveList_.Housekeep();
-    stream_->Housekeep();
-  });
+  application_.AddTimer(
+      housekeeping_,
+      [this](int) {
+        waveList_.Housekeep();
+        stream_->Housekeep();
+      },
+      kHousekeepingEarlyMs);
 }
 
 void RealComponents::InitializeSound(const std::function<void()>& onInitialize) {

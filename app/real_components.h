@@ -48,6 +48,8 @@ class RealComponents final : public FormComponents {
  private:
   static constexpr int kFrameIntervalMs = 100;
   static constexpr int kHousekeepingIntervalMs = 500;
+  // Early enough to share a frame tick's wake-up whenever those run.
+  static constexpr int kHousekeepingEarlyMs = 150;
 
   TApplication& application_;
   // The one audio output, which the CD and the effects share; it outlives both.

@@ -11,13 +11,13 @@ void TDXTimer::SetActive(bool active) {
   active_ = active;
 }
 
-std::optional<int> TDXTimer::Poll() {
+std::optional<int> TDXTimer::Poll(int earlyMs) {
   if (!active_) return std::nullopt;
   const std::int64_t now = clock_.NowMs();
   const std::int64_t elapsed = now - lastTickMs_;
-  if (elapsed < interval_) return std::nullopt;
+  if (elapsed < interval_ - std::clamp(earlyMs, 0, interval_)) return std::nullopt;
   lastTickMs_ = now;
-  return static_cast<int>(std::min<std::int64_t>(elapsed / interval_, INT32_MAX));
+  return static_cast<int>(std::clamp<std::int64_t>(elapsed / interval_, 1, INT32_MAX));
 }
 
 std::optional<std::int64_t> TDXTimer::MsUntilDue() const {

@@ -21,7 +21,8 @@ class TDXTimer {
 
   // The lag count when a tick is due: whole intervals since the previous tick, at least 1,
   // without upper bound. The remainder is dropped: the next interval runs from now.
-  std::optional<int> Poll();
+  // earlyMs (0 to the interval): a tick due within that many milliseconds counts as due now.
+  std::optional<int> Poll(int earlyMs = 0);
   // Milliseconds until the next tick is due (0 when due now); nullopt while inactive.
   std::optional<std::int64_t> MsUntilDue() const;
 

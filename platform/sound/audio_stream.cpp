@@ -1,7 +1,6 @@
 #include "platform/sound/audio_stream.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 
 namespace tornello {
@@ -95,6 +94,19 @@ void AudioStream::Housekeep() {
   if (!cdActive && quiet >= static_cast<std::uint64_t>(quietAfter_.count())) device_.Reset();
 }
 
+namespace {
+
+// A full-scale float as a sample, rounded to the nearest (ties to even, as lrint). Beyond twice
+// the sample range the sum is clamped anyway, which keeps the rounding trick exact and the loop
+// free of library calls. In this order of arguments a NaN ends at the bottom, not undefined.
+int ToSample(float value) {
+  constexpr float kRound = 12582912.0f;  // 1.5 * 2^23: adding it leaves no fraction bits
+  const float scaled = std::min(65536.0f, std::max(-65536.0f, value * 32768.0f));
+  return static_cast<int>((scaled + kRound) - kRound);
+}
+
+}  // namespace
+
 void AudioStream::Callback(void* userdata, Uint8* stream, int bytes) {
   static_cast<AudioStream*>(userdata)->Mix(reinterpret_cast<std::int16_t*>(stream),
                                            bytes / (kChannels * 2));
@@ -114,14 +126,14 @@ void AudioStream::Mix(std::int16_t* out, int sampleFrames) {
       const int frames = std::min(chunk, sampleFrames - done);
       effects_(scratch_.data(), frames);
       std::int16_t* to = out + static_cast<std::ptrdiff_t>(done) * kChannels;
-      bool any = false;
+      int any = 0;
       for (int i = 0; i < frames * kChannels; ++i) {
-        const long effect = std::lrint(scratch_[static_cast<std::size_t>(i)] * 32768.0f);
-        any = any || effect != 0;
+        const int effect = ToSample(scratch_[static_cast<std::size_t>(i)]);
+        any |= effect;
         // The disc at its own level; only a sum beyond the sample range is clamped.
-        to[i] = static_cast<std::int16_t>(std::clamp(to[i] + effect, -32768L, 32767L));
+        to[i] = static_cast<std::int16_t>(std::clamp(to[i] + effect, -32768, 32767));
       }
-      heard = heard || any;
+      heard = heard || any != 0;
     }
   }
   if (heard) lastHeardMs_.store(SDL_GetTicks64());

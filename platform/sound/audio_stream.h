@@ -19,9 +19,9 @@ class AudioStream {
  public:
   static constexpr int kSampleRate = kCdSampleRate;
   static constexpr int kChannels = 2;
-  // Sample frames a callback mixes: 11.6 ms, so that a sound started at any moment is mixed
-  // within that time.
-  static constexpr int kPeriodFrames = 512;
+  // Sample frames a callback mixes: 23.2 ms, so that a sound started at any moment is mixed
+  // within that time, while the device's thread wakes only 43 times a second.
+  static constexpr int kPeriodFrames = 1024;
 
   // Fills sampleFrames interleaved stereo frames of the effects, full scale at 1.0; called on
   // the device's thread.

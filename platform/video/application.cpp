@@ -70,8 +70,8 @@ TApplication::TApplication(std::string title) : title_(std::move(title)) {
 
 TApplication::~TApplication() { SDL_Quit(); }
 
-void TApplication::AddTimer(TDXTimer& timer, std::function<void(int)> handler) {
-  timers_.push_back({&timer, std::move(handler)});
+void TApplication::AddTimer(TDXTimer& timer, std::function<void(int)> handler, int earlyMs) {
+  timers_.push_back({&timer, std::move(handler), earlyMs});
 }
 
 void TApplication::PostCommand(MediaCommand command) const {
@@ -79,7 +79,7 @@ void TApplication::PostCommand(MediaCommand command) const {
   SDL_Event event{};
   event.type = commandEvent_;
   event.user.code = static_cast<Sint32>(command);
-  SDL_PushEvent(&event);
+  if (SDL_PushEvent(&event) == 1) wait_.WakeUp();
 }
 
 void TApplication::ShowError(const std::string& message) const {
@@ -106,7 +106,7 @@ int TApplication::WaitTimeoutMs() const {
 
 void TApplication::RunDueTimers() {
   for (const Timer& t : timers_) {
-    if (auto lag = t.timer->Poll()) Guarded([&] { t.handler(*lag); });
+    if (auto lag = t.timer->Poll(t.earlyMs)) Guarded([&] { t.handler(*lag); });
   }
 }
 
@@ -158,11 +158,13 @@ void TApplication::Run(FormEvents& form, TDXDraw& display) {
                                                              SDL_WINDOW_INPUT_FOCUS) != 0)) {
     Guarded([&] { form.ActiveChanged(true); });
   }
+  if (display.Window() != nullptr) wait_.Attach(*display.Window());
   while (!terminated_) {
+    wait_.Wait(WaitTimeoutMs());
     SDL_Event event;
-    if (SDL_WaitEventTimeout(&event, WaitTimeoutMs()) != 0) {
+    while (!terminated_ &&
+           SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
       Dispatch(event, form, display);
-      while (!terminated_ && SDL_PollEvent(&event) != 0) Dispatch(event, form, display);
     }
     if (!terminated_) RunDueTimers();
   }

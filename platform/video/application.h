@@ -9,6 +9,7 @@
 #include "platform/desktop/media_control.h"
 #include "platform/frame_timer.h"
 #include "platform/video/display.h"
+#include "platform/video/event_wait.h"
 
 namespace tornello {
 
@@ -46,8 +47,10 @@ class TApplication {
   const std::string& Title() const { return title_; }
   const std::string& VideoError() const { return videoError_; }
 
-  // A timer whose handler runs on this thread whenever it is due, with its lag count.
-  void AddTimer(TDXTimer& timer, std::function<void(int)> handler);
+  // A timer whose handler runs on this thread whenever it is due, with its lag count. earlyMs:
+  // how much sooner it may run when the loop is awake anyway, so that slow timers share the
+  // frame timer's wake-ups instead of adding their own.
+  void AddTimer(TDXTimer& timer, std::function<void(int)> handler, int earlyMs = 0);
 
   // Runs until Terminate(); every handler's exception is shown and the loop goes on.
   void Run(FormEvents& form, TDXDraw& display);
@@ -64,6 +67,7 @@ class TApplication {
   struct Timer {
     TDXTimer* timer;
     std::function<void(int)> handler;
+    int earlyMs;
   };
 
   void Dispatch(const SDL_Event& event, FormEvents& form, TDXDraw& display);
@@ -78,6 +82,7 @@ class TApplication {
   // The SDL event type that carries posted commands; 0 when SDL has none left.
   Uint32 commandEvent_ = 0;
   bool terminated_ = false;
+  EventWait wait_;
 };
 
 }  // namespace tornello

@@ -61,5 +61,31 @@ TEST(FrameTimer, ActivatingTwiceDoesNotRestartTheInterval) {
   EXPECT_EQ(timer.Poll(), 1);
 }
 
+// A slow timer polled at another timer's wake-ups: ticks that near due count as due, so it
+// shares those wake-ups; polled without that leeway it keeps its own interval.
+TEST(FrameTimer, ATickDueWithinTheEarlyMarginCountsAsDue) {
+  struct Step {
+    std::int64_t advanceMs;
+    int earlyMs;
+    std::optional<int> lag;
+  };
+  const Step steps[] = {
+      {349, 150, std::nullopt},  // 151 ms before due
+      {1, 150, 1},               // 150 ms before due: a tick of lag 1, and the interval restarts
+      {499, 0, std::nullopt},    // no leeway: not yet
+      {1, 0, 1},
+      {100, 500, 1},   // the whole interval early at most
+      {100, 900, 1},   // more leeway than the interval counts as the interval
+      {1250, 150, 2},  // late ticks keep their lag count
+  };
+  ManualClock clock;
+  TDXTimer timer(clock, 500);
+  timer.SetActive(true);
+  for (const Step& step : steps) {
+    clock.Advance(step.advanceMs);
+    EXPECT_EQ(timer.Poll(step.earlyMs), step.lag) << "at " << clock.NowMs() << " ms";
+  }
+}
+
 }  // namespace
 }  // namespace tornello

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -179,6 +181,46 @@ TEST(AudioStreamWithoutDevice, TheDummyDriverIsNoOutputAndNothingOpens) {
   stream.SetCd(cd);
   stream.SetCdActive(cd, true);
   EXPECT_FALSE(stream.IsOpen());
+}
+
+// The effects' floats become samples rounded to the nearest, ties to even, over silence.
+TEST_F(AudioStreamTest, RoundsTheEffectsToTheNearestSampleAndClampsBeyondTheRange) {
+  static constexpr std::array<float, 16> kEffects = {0.4f / 32768,
+                                                     -0.4f / 32768,
+                                                     0.5f / 32768,
+                                                     1.5f / 32768,
+                                                     -2.5f / 32768,
+                                                     2.5f / 32768,
+                                                     100.7f / 32768,
+                                                     -0.25f,
+                                                     1.0f,
+                                                     -1.0f,
+                                                     3.0f,
+                                                     -1e9f,
+                                                     32767.5f / 32768,
+                                                     -32768.5f / 32768,
+                                                     0.9999f,
+                                                     -1.5f / 32768};
+  const auto fill = [](float* samples, int frames) {
+    for (int i = 0; i < 2 * frames; ++i)
+      samples[i] = kEffects[static_cast<std::size_t>(i) % kEffects.size()];
+  };
+  {
+    AudioStream stream;
+    stream.SetEffects(fill);
+    ASSERT_TRUE(stream.Available()) << SDL_GetError();
+    std::this_thread::sleep_for(150ms);
+  }
+  // Written() drops leading silent periods; the pattern has no silent period, and starts every
+  // period afresh as a period holds a whole number of patterns.
+  static_assert(2 * AudioStream::kPeriodFrames % kEffects.size() == 0);
+  const std::vector<std::int16_t> written = Written();
+  ASSERT_GE(written.size(), kEffects.size());
+  for (std::size_t k = 0; k < written.size(); ++k) {
+    const double exact =
+        std::nearbyint(static_cast<double>(kEffects[k % kEffects.size()]) * 32768.0);
+    ASSERT_EQ(written[k], std::clamp(exact, -32768.0, 32767.0)) << "sample " << k;
+  }
 }
 
 }  // namespace

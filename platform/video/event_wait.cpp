@@ -1,0 +1,49 @@
+#include "platform/video/event_wait.h"
+
+#include <SDL2/SDL_syswm.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+
+#include <cstdint>
+
+namespace tornello {
+
+EventWait::EventWait() : wakeUp_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
+
+void EventWait::Attach(SDL_Window& window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!wakeUp_ || SDL_GetWindowWMInfo(&window, &info) != SDL_TRUE ||
+      info.subsystem != SDL_SYSWM_X11) {
+    return;
+  }
+  display_ = info.info.x11.display;
+}
+
+void EventWait::Wait(int timeoutMs) {
+  if (display_ == nullptr) {
+    SDL_WaitEventTimeout(nullptr, timeoutMs);
+    return;
+  }
+  // SDL's own wait reads the connection two or three times on every wake-up; at ten wake-ups a
+  // second that was most of what the program did at rest. Events already read into the
+  // client's queue (while a frame was sent, say) are taken without sleeping.
+  auto* display = static_cast<Display*>(display_);
+  if (XEventsQueued(display, QueuedAlready) == 0 && !SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) {
+    XFlush(display);
+    pollfd watched[] = {{ConnectionNumber(display), POLLIN, 0}, {wakeUp_.Get(), POLLIN, 0}};
+    if (poll(watched, 2, timeoutMs) > 0 && (watched[1].revents & POLLIN) != 0) {
+      std::uint64_t count = 0;
+      [[maybe_unused]] const ssize_t n = read(wakeUp_.Get(), &count, sizeof count);
+    }
+  }
+  SDL_PumpEvents();
+}
+
+void EventWait::WakeUp() const {
+  if (!wakeUp_) return;
+  const std::uint64_t one = 1;
+  [[maybe_unused]] const ssize_t n = write(wakeUp_.Get(), &one, sizeof one);
+}
+
+}  // namespace tornello
