@@ -4,17 +4,24 @@
 
 namespace tornello {
 
-std::vector<SurfaceRect> FrameComposition::Damage() const {
+std::vector<SurfaceRect> FrameComposition::Damage(const std::vector<Entry>& beforeList,
+                                                  const std::vector<Entry>& afterList,
+                                                  const SurfaceRect& bounds) {
   // A pixel outside every draw that differs between the two lists meets the same draws in the
   // same order in both frames, so it keeps its value.
   std::vector<SurfaceRect> damage;
-  const std::size_t count = std::max(last_.size(), next_.size());
+  const auto add = [&](const Entry* entry) {
+    if (entry == nullptr) return;
+    const SurfaceRect inside = entry->bounds.Intersection(bounds);
+    if (!inside.Empty()) damage.push_back(inside);
+  };
+  const std::size_t count = std::max(beforeList.size(), afterList.size());
   for (std::size_t i = 0; i < count; ++i) {
-    const Entry* before = i < last_.size() ? &last_[i] : nullptr;
-    const Entry* after = i < next_.size() ? &next_[i] : nullptr;
+    const Entry* before = i < beforeList.size() ? &beforeList[i] : nullptr;
+    const Entry* after = i < afterList.size() ? &afterList[i] : nullptr;
     if (before != nullptr && after != nullptr && *before == *after) continue;
-    if (before != nullptr && !before->bounds.Empty()) damage.push_back(before->bounds);
-    if (after != nullptr && !after->bounds.Empty()) damage.push_back(after->bounds);
+    add(before);
+    add(after);
   }
   // Overlapping areas merge, so that no pixel is drawn twice.
   for (bool merged = true; merged;) {
@@ -33,17 +40,16 @@ std::vector<SurfaceRect> FrameComposition::Damage() const {
   return damage;
 }
 
-std::vector<SurfaceRect> FrameComposition::Compose(IndexedSurface& surface, bool fromScratch) {
-  std::vector<SurfaceRect> damage;
+FrameComposition::Composed FrameComposition::Compose(IndexedSurface& surface, bool fromScratch) {
+  Composed result;
   if (fromScratch) {
-    damage.push_back(surface.Bounds());
+    result.drawn.push_back(surface.Bounds());
+    result.changed.push_back(surface.Bounds());
   } else {
-    for (const SurfaceRect& area : Damage()) {
-      const SurfaceRect inside = area.Intersection(surface.Bounds());
-      if (!inside.Empty()) damage.push_back(inside);
-    }
+    result.drawn = Damage(beforeLast_, next_, surface.Bounds());
+    result.changed = Damage(last_, next_, surface.Bounds());
   }
-  for (const SurfaceRect& area : damage) {
+  for (const SurfaceRect& area : result.drawn) {
     for (int y = area.top; y < area.bottom; ++y) {
       std::memset(surface.Row(y) + area.left, 0, static_cast<std::size_t>(area.right - area.left));
     }
@@ -52,10 +58,11 @@ std::vector<SurfaceRect> FrameComposition::Compose(IndexedSurface& surface, bool
       if (!clip.Empty()) entry.drawer->DrawClipped(surface, clip, entry.params);
     }
   }
-  // The two lists swap, keeping their room.
+  // The lists move along, keeping their room.
+  beforeLast_.swap(last_);
   last_.swap(next_);
   next_.clear();
-  return damage;
+  return result;
 }
 
 }  // namespace tornello

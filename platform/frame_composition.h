@@ -36,10 +36,17 @@ class FrameComposition {
   }
   // Whether anything was added since Begin, or made the last frame.
   bool InUse() const { return !next_.empty() || !last_.empty(); }
-  // Brings surface from the last frame composed on it to the frame listed since Begin, and
-  // returns the areas drawn again. Every area drawn again starts from index 0, as a cleared
-  // surface does. fromScratch: the surface holds nothing of the last frame.
-  std::vector<SurfaceRect> Compose(IndexedSurface& surface, bool fromScratch);
+  struct Composed {
+    // Where the surface was drawn again, each area from index 0 as a cleared surface starts.
+    std::vector<SurfaceRect> drawn;
+    // Where the new frame may differ from the frame listed before it.
+    std::vector<SurfaceRect> changed;
+  };
+  // Brings surface to the frame listed since Begin. The caller keeps two surfaces and hands
+  // them over in turn, so surface holds the frame composed two frames ago: a picture that
+  // alternates from frame to frame (the record's shimmer) is then the same on it and is not
+  // drawn again. fromScratch: the surface holds nothing of a composed frame.
+  Composed Compose(IndexedSurface& surface, bool fromScratch);
 
  private:
   struct Entry {
@@ -48,8 +55,12 @@ class FrameComposition {
     DrawParams params;
     friend bool operator==(const Entry&, const Entry&) = default;
   };
-  std::vector<SurfaceRect> Damage() const;
+  // The areas where frames listed as before and after may differ.
+  static std::vector<SurfaceRect> Damage(const std::vector<Entry>& before,
+                                         const std::vector<Entry>& after,
+                                         const SurfaceRect& bounds);
 
+  std::vector<Entry> beforeLast_;
   std::vector<Entry> last_;
   std::vector<Entry> next_;
 };

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "platform/video/palette_rows.h"
 #include "platform/video/window_icon.h"
 #include "platform/video/window_title.h"
 
@@ -129,8 +130,9 @@ void TDXDraw::Initialize() {
 void TDXDraw::Restore() {
   lost_ = false;
   exposed_ = true;
-  recompose_ = true;
+  staleSurfaces_ = 2;
   surface_.Fill(0);
+  spare_.Fill(0);
   UsePalette(default_);
   if (events_.restored) events_.restored(palette_);
   UsePalette(current_);
@@ -165,43 +167,13 @@ void TDXDraw::DrawClipped(IndexedSurface& surface, const SurfaceRect& clip,
                  *static_cast<const std::string*>(params.data), clip);
 }
 
-namespace {
-
-// One row of palette indices into a row of true-colour pixels, each repeated k times.
-template <int K>
-void ConvertRow(const std::uint8_t* from, std::uint32_t* to, int count,
-                const std::array<std::uint32_t, 256>& mapped) {
-  for (int x = 0; x < count; ++x) {
-    const std::uint32_t colour = mapped[from[x]];
-    for (int i = 0; i < K; ++i) to[K * x + i] = colour;
-  }
-}
-
-void ConvertRowScaled(const std::uint8_t* from, std::uint32_t* to, int count, int k,
-                      const std::array<std::uint32_t, 256>& mapped) {
-  switch (k) {
-    case 1:
-      return ConvertRow<1>(from, to, count, mapped);
-    case 2:
-      return ConvertRow<2>(from, to, count, mapped);
-    case 3:
-      return ConvertRow<3>(from, to, count, mapped);
-    case 4:
-      return ConvertRow<4>(from, to, count, mapped);
-    default:
-      for (int x = 0; x < count; ++x) std::fill_n(to + x * k, k, mapped[from[x]]);
-  }
-}
-
-}  // namespace
-
 void TDXDraw::Show(SDL_Surface& screen, const FramePlacement& place,
                    const std::vector<SDL_Rect>& areas) {
   const int k = place.width / kWidth;
   const bool direct = screen.format->BytesPerPixel == 4 && k >= 1 && place.width == kWidth * k &&
                       place.height == kHeight * k;
   SDL_Surface& target = direct ? screen : *frame_;
-  std::array<std::uint32_t, 256> mapped;
+  MappedPalette mapped;
   for (int i = 0; i < 256; ++i) {
     const RgbQuad& c = palette_[i];
     mapped[i] = SDL_MapRGB(target.format, c.red, c.green, c.blue);
@@ -214,19 +186,16 @@ void TDXDraw::Show(SDL_Surface& screen, const FramePlacement& place,
   auto* pixels = static_cast<std::uint8_t*>(target.pixels);
   for (const SDL_Rect& area : areas) {
     for (int y = area.y; y < area.y + area.h; ++y) {
-      auto* row = reinterpret_cast<std::uint32_t*>(pixels + (top + y * scale) * target.pitch) +
-                  left + area.x * scale;
-      ConvertRowScaled(surface_.Row(y) + area.x, row, area.w, scale, mapped);
-      for (int i = 1; i < scale; ++i) {
-        std::memcpy(reinterpret_cast<std::uint8_t*>(row) + i * target.pitch, row,
-                    sizeof(std::uint32_t) * area.w * scale);
-      }
+      std::uint8_t* row = pixels + static_cast<std::ptrdiff_t>(top + y * scale) * target.pitch +
+                          sizeof(std::uint32_t) * (left + area.x * scale);
+      PaintRow(surface_.Row(y) + area.x, area.w, mapped, scale, row, target.pitch);
     }
     const int x0 = place.left + area.x * place.width / kWidth;
     const int y0 = place.top + area.y * place.height / kHeight;
     updated.push_back({x0, y0, place.left + (area.x + area.w) * place.width / kWidth - x0,
                        place.top + (area.y + area.h) * place.height / kHeight - y0});
   }
+  FinishPainting();
   if (SDL_MUSTLOCK(&target)) SDL_UnlockSurface(&target);
   if (!direct) {
     // Any other window: let SDL convert and scale.
@@ -282,18 +251,19 @@ std::vector<SDL_Rect> TDXDraw::ChangedAreas(const std::vector<SurfaceRect>* area
 
 void TDXDraw::Present() {
   if (!Ready()) return;
-  std::optional<std::vector<SurfaceRect>> composed;
+  std::optional<std::vector<SurfaceRect>> changed;
   if (composition_.InUse()) {
-    composed = composition_.Compose(surface_, recompose_);
-    recompose_ = false;
+    std::swap(surface_, spare_);
+    changed = composition_.Compose(surface_, staleSurfaces_ > 0).changed;
+    staleSurfaces_ = std::max(0, staleSurfaces_ - 1);
   }
   // A frame drawn exactly as the last one leaves the window alone.
-  if (!exposed_ && composed && composed->empty()) return;
+  if (!exposed_ && changed && changed->empty()) return;
   SDL_Surface* screen = SDL_GetWindowSurface(window_.get());
   if (screen == nullptr) {
     lost_ = true;
     // What was composed never reached the window: all of it goes again.
-    recompose_ = true;
+    staleSurfaces_ = 2;
     return;
   }
   const FramePlacement place = FramePlacement::Fit(screen->w, screen->h, kWidth, kHeight);
@@ -302,7 +272,7 @@ void TDXDraw::Present() {
     SDL_UpdateWindowSurface(window_.get());
     Show(*screen, place, {SDL_Rect{0, 0, kWidth, kHeight}});
   } else {
-    const std::vector<SDL_Rect> areas = ChangedAreas(composed ? &*composed : nullptr);
+    const std::vector<SDL_Rect> areas = ChangedAreas(changed ? &*changed : nullptr);
     if (!areas.empty()) Show(*screen, place, areas);
   }
   exposed_ = false;

@@ -105,9 +105,12 @@ class TDXDraw final : public DisplayComponent, private FrameDrawer {
   ColorTable default_{};
   ColorTable palette_{};
   IndexedSurface surface_{kWidth, kHeight};
+  // The frame before the last one: the two surfaces take turns, each composed from the frame
+  // it held two frames ago.
+  IndexedSurface spare_{kWidth, kHeight};
   FrameComposition composition_;
-  // The surface holds nothing of the last composed frame.
-  bool recompose_ = true;
+  // How many of the two surfaces hold nothing of a composed frame.
+  int staleSurfaces_ = 2;
   // What the window shows now: squares equal to it need no new copy. Placed half a page away
   // from the back surface modulo 4 KB, where copies and compares between the two run at full
   // speed.

@@ -29,15 +29,28 @@ void EventWait::Wait(int timeoutMs) {
   // second that was most of what the program did at rest. Events already read into the
   // client's queue (while a frame was sent, say) are taken without sleeping.
   auto* display = static_cast<Display*>(display_);
-  if (XEventsQueued(display, QueuedAlready) == 0 && !SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) {
+  // Requests still in the client's buffer go out before the sleep; a flush also reads what
+  // has arrived, so the client's queue is looked at only after it.
+  if (NextRequest(display) != flushedRequest_) {
     XFlush(display);
+    flushedRequest_ = NextRequest(display);
+  }
+  bool arrived = true;
+  if (XEventsQueued(display, QueuedAlready) == 0 && !SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) {
     pollfd watched[] = {{ConnectionNumber(display), POLLIN, 0}, {wakeUp_.Get(), POLLIN, 0}};
-    if (poll(watched, 2, timeoutMs) > 0 && (watched[1].revents & POLLIN) != 0) {
+    const int ready = poll(watched, 2, timeoutMs);
+    // An interrupted wait counts too: SDL turns a caught signal into an event when pumped.
+    arrived = ready != 0;
+    if (ready > 0 && (watched[1].revents & POLLIN) != 0) {
       std::uint64_t count = 0;
       [[maybe_unused]] const ssize_t n = read(wakeUp_.Get(), &count, sizeof count);
     }
   }
-  SDL_PumpEvents();
+  // A timeout with nothing to read has nothing to pump, but for what SDL defers after input
+  // (it reports a focus loss 200 ms after the window system does).
+  const Uint64 now = SDL_GetTicks64();
+  if (arrived) lastArrivalMs_ = now;
+  if (now - lastArrivalMs_ < kDeferredMs) SDL_PumpEvents();
 }
 
 void EventWait::WakeUp() const {

@@ -22,7 +22,13 @@ class EventWait {
   void WakeUp() const;
 
  private:
+  // How long after anything arrived timeouts still pump.
+  static constexpr Uint64 kDeferredMs = 1000;
+
   UniqueFd wakeUp_;
+  Uint64 lastArrivalMs_ = 0;
+  // The serial of the next request when the connection was last flushed.
+  unsigned long flushedRequest_ = 0;
   // Xlib's Display, kept opaque so that Xlib's macros stay out of this header.
   void* display_ = nullptr;
 };
