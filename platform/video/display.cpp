@@ -195,7 +195,6 @@ void TDXDraw::Show(SDL_Surface& screen, const FramePlacement& place,
     updated.push_back({x0, y0, place.left + (area.x + area.w) * place.width / kWidth - x0,
                        place.top + (area.y + area.h) * place.height / kHeight - y0});
   }
-  FinishPainting();
   if (SDL_MUSTLOCK(&target)) SDL_UnlockSurface(&target);
   if (!direct) {
     // Any other window: let SDL convert and scale.

@@ -13,7 +13,5 @@ using MappedPalette = std::array<std::uint32_t, 256>;
 // first at `to`, the next pitch bytes further on. k: 1 or more.
 void PaintRow(const std::uint8_t* from, int count, const MappedPalette& mapped, int k,
               std::uint8_t* to, int pitch);
-// Once after the rows and before the window system reads them.
-void FinishPainting();
 
 }  // namespace tornello

@@ -1,5 +1,5 @@
 // Palette rows painted onto true-colour rows: every pixel k times across and down, whatever
-// the scale, the alignment of the first pixel and the row length; nothing outside is touched.
+// the scale, where the row starts, its pitch and length; nothing outside is touched.
 #include "platform/video/palette_rows.h"
 
 #include <gtest/gtest.h>
@@ -36,7 +36,6 @@ TEST(PaletteRows, EachPixelCoversKByKAndNothingElseIsWritten) {
     ASSERT_LE(bytes, sizeof storage);
     std::fill(std::begin(storage), std::end(storage), kUntouched);
     PaintRow(from.data(), c.count, mapped, c.k, base + 4 * c.shift, pitch);
-    FinishPainting();
     for (int row = 0; row <= c.k; ++row) {
       for (int column = 0; column < width; ++column) {
         std::uint32_t got;
