@@ -56,7 +56,17 @@ DesktopLink::DesktopLink(TApplication& application, TDXDraw& display, TMediaPlay
       title_(application.Title()) {}
 
 void DesktopLink::Update() {
-  const NowPlaying now = DescribeNowPlaying(state_.Playing, cd_.Place());
+  // Called after every frame: the same place of the same disc (its contents never change)
+  // describes the same, so nothing is built again.
+  const DiscPlace place = cd_.Place();
+  if (described_ && state_.Playing == describedPlaying_ && place.mode == describedPlace_.mode &&
+      place.toc == describedPlace_.toc && place.position == describedPlace_.position) {
+    return;
+  }
+  described_ = true;
+  describedPlaying_ = state_.Playing;
+  describedPlace_ = place;
+  const NowPlaying now = DescribeNowPlaying(state_.Playing, place);
   control_.Publish(now);
   std::string title = WindowTitle(now, application_.Title());
   if (title != title_) {

@@ -40,6 +40,10 @@ class DesktopLink {
   MediaControl control_;
   std::string title_;
   std::string streamName_;
+  // What was described last.
+  bool described_ = false;
+  bool describedPlaying_ = false;
+  DiscPlace describedPlace_;
 };
 
 }  // namespace tornello

@@ -1,5 +1,7 @@
 #include "media/picture_catalogue.h"
 
+#include <algorithm>
+
 #include <stdexcept>
 
 #include "assets/embedded_assets.h"
@@ -77,7 +79,12 @@ TDXImageList TDXImageList::FromEmbeddedAssets() {
 }
 
 TPictureCollectionItem& TDXImageList::FindPicture(std::string_view name) {
-  const auto found = byLowerName_.find(AsciiToLower(name));
+  // Looked up some twenty times a frame: short names are lowered in place, not into a string.
+  char lower[32];
+  const bool fits = name.size() <= sizeof lower;
+  if (fits) std::transform(name.begin(), name.end(), lower, [](char c) { return AsciiToLower(c); });
+  const auto found = fits ? byLowerName_.find(std::string_view(lower, name.size()))
+                          : byLowerName_.find(AsciiToLower(name));
   if (found == byLowerName_.end()) {
     throw std::runtime_error("no picture named \"" + std::string(name) + "\"");
   }

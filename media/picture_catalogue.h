@@ -12,6 +12,7 @@
 #include "media/picture_catalogue_item.h"
 #include "media/pictures.h"
 #include "platform/color_table.h"
+#include "platform/string_lookup.h"
 
 namespace tornello {
 
@@ -46,7 +47,7 @@ class TDXImageList : public PictureList {
 
  private:
   std::vector<TPictureCollectionItem> items_;
-  std::unordered_map<std::string, std::size_t> byLowerName_;
+  StringMap<std::size_t> byLowerName_;
   tornello::ColorTable colorTable_{};
 };
 

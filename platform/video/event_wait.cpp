@@ -1,21 +1,29 @@
 #include "platform/video/event_wait.h"
 
 #include <SDL2/SDL_syswm.h>
-#include <poll.h>
+#include <sys/epoll.h>
 #include <sys/eventfd.h>
 
 #include <cstdint>
 
 namespace tornello {
 
-EventWait::EventWait() : wakeUp_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
+EventWait::EventWait()
+    : wakeUp_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)), watch_(epoll_create1(EPOLL_CLOEXEC)) {}
 
 void EventWait::Attach(SDL_Window& window) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
-  if (!wakeUp_ || SDL_GetWindowWMInfo(&window, &info) != SDL_TRUE ||
+  if (!wakeUp_ || !watch_ || SDL_GetWindowWMInfo(&window, &info) != SDL_TRUE ||
       info.subsystem != SDL_SYSWM_X11) {
     return;
+  }
+  // One set watched for the program's life: a wake-up costs less than with poll's fresh list.
+  for (const int fd : {ConnectionNumber(info.info.x11.display), wakeUp_.Get()}) {
+    epoll_event watched{};
+    watched.events = EPOLLIN;
+    watched.data.fd = fd;
+    if (epoll_ctl(watch_.Get(), EPOLL_CTL_ADD, fd, &watched) != 0) return;
   }
   display_ = info.info.x11.display;
 }
@@ -37,13 +45,14 @@ void EventWait::Wait(int timeoutMs) {
   }
   bool arrived = true;
   if (XEventsQueued(display, QueuedAlready) == 0 && !SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) {
-    pollfd watched[] = {{ConnectionNumber(display), POLLIN, 0}, {wakeUp_.Get(), POLLIN, 0}};
-    const int ready = poll(watched, 2, timeoutMs);
+    epoll_event ready[2];
+    const int count = epoll_wait(watch_.Get(), ready, 2, timeoutMs);
     // An interrupted wait counts too: SDL turns a caught signal into an event when pumped.
-    arrived = ready != 0;
-    if (ready > 0 && (watched[1].revents & POLLIN) != 0) {
-      std::uint64_t count = 0;
-      [[maybe_unused]] const ssize_t n = read(wakeUp_.Get(), &count, sizeof count);
+    arrived = count != 0;
+    for (int i = 0; i < count; ++i) {
+      if (ready[i].data.fd != wakeUp_.Get()) continue;
+      std::uint64_t wakeUps = 0;
+      [[maybe_unused]] const ssize_t n = read(wakeUp_.Get(), &wakeUps, sizeof wakeUps);
     }
   }
   // A timeout with nothing to read has nothing to pump, but for what SDL defers after input

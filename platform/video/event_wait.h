@@ -26,6 +26,7 @@ class EventWait {
   static constexpr Uint64 kDeferredMs = 1000;
 
   UniqueFd wakeUp_;
+  UniqueFd watch_;
   Uint64 lastArrivalMs_ = 0;
   // The serial of the next request when the connection was last flushed.
   unsigned long flushedRequest_ = 0;

@@ -33,26 +33,25 @@ TextCanvas::~TextCanvas() {
   TTF_Quit();
 }
 
-const SDL_Surface& TextCanvas::Rendered(std::string_view text) {
-  std::string key(text);
-  auto it = rendered_.find(key);
+StringMap<SdlSurface>::iterator TextCanvas::Find(std::string_view text) {
+  auto it = rendered_.find(text);
   if (it == rendered_.end()) {
+    std::string key(text);
     SdlSurface surface(
         TTF_RenderUTF8_Solid(font_.get(), key.c_str(), SDL_Color{255, 255, 255, 255}));
     if (!surface) throw std::runtime_error(std::string("cannot render text: ") + TTF_GetError());
     it = rendered_.emplace(std::move(key), std::move(surface)).first;
   }
-  return *it->second;
+  return it;
 }
+
+const SDL_Surface& TextCanvas::Rendered(std::string_view text) { return *Find(text)->second; }
 
 void TextCanvas::TextOut(IndexedSurface& surface, int x, int y, std::string_view text) {
   TextOut(surface, x, y, text, surface.Bounds());
 }
 
-const std::string& TextCanvas::Kept(std::string_view text) {
-  Rendered(text);
-  return rendered_.find(std::string(text))->first;
-}
+const std::string& TextCanvas::Kept(std::string_view text) { return Find(text)->first; }
 
 SurfaceRect TextCanvas::Bounds(const IndexedSurface& surface, int x, int y, std::string_view text) {
   if (text.empty()) return {};

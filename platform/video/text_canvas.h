@@ -8,6 +8,7 @@
 
 #include "platform/handles/sdl_handles.h"
 #include "platform/indexed_surface.h"
+#include "platform/string_lookup.h"
 
 namespace tornello {
 
@@ -33,11 +34,13 @@ class TextCanvas {
   const std::string& Kept(std::string_view text);
 
  private:
+  // The text's rendering, made on first use and kept.
+  StringMap<SdlSurface>::iterator Find(std::string_view text);
   const SDL_Surface& Rendered(std::string_view text);
 
   TtfFont font_;
   // The frame repeats the same lines every tick; render each once.
-  std::unordered_map<std::string, SdlSurface> rendered_;
+  StringMap<SdlSurface> rendered_;
 };
 
 }  // namespace tornello
