@@ -24,7 +24,7 @@ int Run(const CommandLine& line) {
   // The player's random generator is seeded once, before anything else starts.
   SeededRandom random = SeededRandom::FromTimeOfDay();
   SteadyClock clock;
-  TApplication application(TMainForm::kCaption);
+  TApplication application(TMainForm::kCaption, clock);
   RealComponents components(application, clock, line.disc, line.windowed);
   TMainForm form(
       components, random, [&] { application.Terminate(); },

@@ -22,9 +22,12 @@ class TDXTimer {
   // The lag count when a tick is due: whole intervals since the previous tick, at least 1,
   // without upper bound. The remainder is dropped: the next interval runs from now.
   // earlyMs (0 to the interval): a tick due within that many milliseconds counts as due now.
-  std::optional<int> Poll(int earlyMs = 0);
+  std::optional<int> Poll(int earlyMs = 0) { return PollAt(clock_.NowMs(), earlyMs); }
   // Milliseconds until the next tick is due (0 when due now); nullopt while inactive.
-  std::optional<std::int64_t> MsUntilDue() const;
+  std::optional<std::int64_t> MsUntilDue() const { return MsUntilDueAt(clock_.NowMs()); }
+  // The same at nowMs, read from the timer's clock once for several timers.
+  std::optional<int> PollAt(std::int64_t nowMs, int earlyMs = 0);
+  std::optional<std::int64_t> MsUntilDueAt(std::int64_t nowMs) const;
 
  private:
   const Clock& clock_;

@@ -48,7 +48,8 @@ constexpr int kLongestWaitMs = 500;
 
 }  // namespace
 
-TApplication::TApplication(std::string title) : title_(std::move(title)) {
+TApplication::TApplication(std::string title, const Clock& clock)
+    : title_(std::move(title)), clock_(clock), wait_(clock) {
   // A music player keeps no screen awake: the screensaver is the desktop's business.
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
@@ -96,17 +97,17 @@ void TApplication::Guarded(F&& handler) {
   }
 }
 
-int TApplication::WaitTimeoutMs() const {
+int TApplication::WaitTimeoutMs(std::int64_t nowMs) const {
   std::int64_t wait = kLongestWaitMs;
   for (const Timer& t : timers_) {
-    if (auto due = t.timer->MsUntilDue()) wait = std::min(wait, *due);
+    if (auto due = t.timer->MsUntilDueAt(nowMs)) wait = std::min(wait, *due);
   }
   return static_cast<int>(wait);
 }
 
-void TApplication::RunDueTimers() {
+void TApplication::RunDueTimers(std::int64_t nowMs) {
   for (const Timer& t : timers_) {
-    if (auto lag = t.timer->Poll(t.earlyMs)) Guarded([&] { t.handler(*lag); });
+    if (auto lag = t.timer->PollAt(nowMs, t.earlyMs)) Guarded([&] { t.handler(*lag); });
   }
 }
 
@@ -159,14 +160,22 @@ void TApplication::Run(FormEvents& form, TDXDraw& display) {
     Guarded([&] { form.ActiveChanged(true); });
   }
   if (display.Window() != nullptr) wait_.Attach(*display.Window());
+  // One reading of the clock a wake-up serves all the timers; the timer handlers take a
+  // fraction of a millisecond, which the next wait's timeout leaves out.
+  std::int64_t now = clock_.NowMs();
   while (!terminated_) {
-    wait_.Wait(WaitTimeoutMs());
+    wait_.Wait(WaitTimeoutMs(now));
+    now = wait_.WokeAtMs();
     SDL_Event event;
+    bool dispatched = false;
     while (!terminated_ &&
            SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
       Dispatch(event, form, display);
+      dispatched = true;
     }
-    if (!terminated_) RunDueTimers();
+    // A handler may have taken long (a dropped disc opened, say).
+    if (dispatched) now = clock_.NowMs();
+    if (!terminated_) RunDueTimers(now);
   }
 }
 

@@ -39,7 +39,8 @@ class FormEvents {
 class TApplication {
  public:
   // Starts SDL's video and events; VideoError() tells when that failed.
-  explicit TApplication(std::string title);
+  // clock: the timers' clock, read once a wake-up for all of them.
+  TApplication(std::string title, const Clock& clock);
   ~TApplication();
   TApplication(const TApplication&) = delete;
   TApplication& operator=(const TApplication&) = delete;
@@ -71,13 +72,14 @@ class TApplication {
   };
 
   void Dispatch(const SDL_Event& event, FormEvents& form, TDXDraw& display);
-  void RunDueTimers();
-  int WaitTimeoutMs() const;
+  void RunDueTimers(std::int64_t nowMs);
+  int WaitTimeoutMs(std::int64_t nowMs) const;
   template <typename F>
   void Guarded(F&& handler);
 
   std::string title_;
   std::string videoError_;
+  const Clock& clock_;
   std::vector<Timer> timers_;
   // The SDL event type that carries posted commands; 0 when SDL has none left.
   Uint32 commandEvent_ = 0;

@@ -8,8 +8,10 @@
 
 namespace tornello {
 
-EventWait::EventWait()
-    : wakeUp_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)), watch_(epoll_create1(EPOLL_CLOEXEC)) {}
+EventWait::EventWait(const Clock& clock)
+    : clock_(clock),
+      wakeUp_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)),
+      watch_(epoll_create1(EPOLL_CLOEXEC)) {}
 
 void EventWait::Attach(SDL_Window& window) {
   SDL_SysWMinfo info;
@@ -31,6 +33,7 @@ void EventWait::Attach(SDL_Window& window) {
 void EventWait::Wait(int timeoutMs) {
   if (display_ == nullptr) {
     SDL_WaitEventTimeout(nullptr, timeoutMs);
+    wokeAtMs_ = clock_.NowMs();
     return;
   }
   // SDL's own wait reads the connection two or three times on every wake-up; at ten wake-ups a
@@ -57,9 +60,9 @@ void EventWait::Wait(int timeoutMs) {
   }
   // A timeout with nothing to read has nothing to pump, but for what SDL defers after input
   // (it reports a focus loss 200 ms after the window system does).
-  const Uint64 now = SDL_GetTicks64();
-  if (arrived) lastArrivalMs_ = now;
-  if (now - lastArrivalMs_ < kDeferredMs) SDL_PumpEvents();
+  wokeAtMs_ = clock_.NowMs();
+  if (arrived) lastArrivalMs_ = wokeAtMs_;
+  if (lastArrivalMs_ && wokeAtMs_ - *lastArrivalMs_ < kDeferredMs) SDL_PumpEvents();
 }
 
 void EventWait::WakeUp() const {

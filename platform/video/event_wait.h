@@ -4,13 +4,17 @@
 
 #include <SDL2/SDL.h>
 
+#include <cstdint>
+#include <optional>
+
+#include "platform/clock.h"
 #include "platform/handles/fd_handle.h"
 
 namespace tornello {
 
 class EventWait {
  public:
-  EventWait();
+  explicit EventWait(const Clock& clock);
 
   // The window whose connection to wait on; until then (and for a window system other than
   // X11) SDL's own wait serves.
@@ -18,16 +22,20 @@ class EventWait {
   // Returns once something may have arrived or timeoutMs (0 or more) passed, with whatever
   // arrived moved into SDL's event queue.
   void Wait(int timeoutMs);
+  // The clock's time when the last Wait ended: one reading serves the whole wake-up.
+  std::int64_t WokeAtMs() const { return wokeAtMs_; }
   // Ends a Wait at once; callable from any thread, after pushing an SDL event.
   void WakeUp() const;
 
  private:
   // How long after anything arrived timeouts still pump.
-  static constexpr Uint64 kDeferredMs = 1000;
+  static constexpr std::int64_t kDeferredMs = 1000;
 
+  const Clock& clock_;
   UniqueFd wakeUp_;
   UniqueFd watch_;
-  Uint64 lastArrivalMs_ = 0;
+  std::int64_t wokeAtMs_ = 0;
+  std::optional<std::int64_t> lastArrivalMs_;
   // The serial of the next request when the connection was last flushed.
   unsigned long flushedRequest_ = 0;
   // Xlib's Display, kept opaque so that Xlib's macros stay out of this header.
