@@ -160,12 +160,11 @@ void TApplication::Run(FormEvents& form, TDXDraw& display) {
     Guarded([&] { form.ActiveChanged(true); });
   }
   if (display.Window() != nullptr) wait_.Attach(*display.Window());
-  // One reading of the clock a wake-up serves all the timers; the timer handlers take a
-  // fraction of a millisecond, which the next wait's timeout leaves out.
-  std::int64_t now = clock_.NowMs();
   while (!terminated_) {
-    wait_.Wait(WaitTimeoutMs(now));
-    now = wait_.WokeAtMs();
+    // Measured after the handlers ran: a slow tick must not stretch the interval.
+    wait_.Wait(WaitTimeoutMs(clock_.NowMs()));
+    // One reading of the clock when the wait ended serves all the timers.
+    std::int64_t now = wait_.WokeAtMs();
     SDL_Event event;
     bool dispatched = false;
     while (!terminated_ &&
