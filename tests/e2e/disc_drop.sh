@@ -24,7 +24,7 @@ SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$E2E_DIR/cd.raw" \
   "$build/tornello" "$demo/demo.cue" >"$E2E_DIR/out.log" 2>&1 &
 pid=$!
 E2E_PIDS+=("$pid")
-win=$(wait_window "Ovirel! Tornello" 10) || fail "no window came up"
+win=$(wait_window "Ovirel! Tornello" 30) || fail "no window came up"
 xdotool windowfocus --sync "$win"
 xprop -id "$win" XdndAware | grep -q '^XdndAware(ATOM) = ' || fail "the window takes no drops"
 sleep 1

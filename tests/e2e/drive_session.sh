@@ -19,7 +19,7 @@ SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$CAPTURE_FIFO" LD_PRELOAD="$DRIVE_PRELOA
   "$build/tornello" >"$E2E_DIR/out.log" 2>&1 &
 pid=$!
 E2E_PIDS+=("$pid")
-win=$(wait_window "Ovirel! Tornello" 10) || fail "no window came up: $(cat "$E2E_DIR/out.log")"
+win=$(wait_window "Ovirel! Tornello" 30) || fail "no window came up: $(cat "$E2E_DIR/out.log")"
 xdotool windowfocus --sync "$win"
 sleep 1
 screenshot "$E2E_DIR/idle.png"

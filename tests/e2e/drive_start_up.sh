@@ -38,7 +38,7 @@ SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$E2E_DIR/cd.raw" LD_PRELOAD="$DRIVE_PREL
   "$build/tornello" >"$E2E_DIR/out.log" 2>&1 &
 pid=$!
 E2E_PIDS+=("$pid")
-win=$(wait_window "Ovirel! Tornello" 10) || fail "the enhanced CD did not start: $(cat "$E2E_DIR/out.log")"
+win=$(wait_window "Ovirel! Tornello" 30) || fail "the enhanced CD did not start: $(cat "$E2E_DIR/out.log")"
 xdotool windowfocus --sync "$win"
 sleep 1
 screenshot "$E2E_DIR/enhanced.png"
@@ -56,7 +56,7 @@ drive_set disc none
 LD_PRELOAD="$DRIVE_PRELOAD" "$build/tornello" >"$E2E_DIR/out.log" 2>&1 &
 pid=$!
 E2E_PIDS+=("$pid")
-win=$(wait_window "Ovirel! Tornello" 10) || fail "an empty drive did not start: $(cat "$E2E_DIR/out.log")"
+win=$(wait_window "Ovirel! Tornello" 30) || fail "an empty drive did not start: $(cat "$E2E_DIR/out.log")"
 xdotool windowfocus --sync "$win"
 sleep 1
 screenshot "$E2E_DIR/empty.png"

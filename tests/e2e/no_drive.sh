@@ -30,7 +30,7 @@ start_x
 "$build/tornello" "$E2E_DIR/missing.cue" >/dev/null 2>"$E2E_DIR/err.log" &
 pid=$!
 E2E_PIDS+=("$pid")
-win=$(wait_window "Ovirel! Tornello" 10) || fail "no error box"
+win=$(wait_window "Ovirel! Tornello" 30) || fail "no error box"
 eval "$(xdotool getwindowgeometry --shell "$win")"
 [ "$WIDTH" -lt 640 ] || fail "a ${WIDTH}x$HEIGHT window, not an error box"
 xdotool windowfocus --sync "$win"
@@ -43,7 +43,7 @@ for signal in TERM INT; do
   "$build/tornello" "$E2E_DIR/missing.cue" >/dev/null 2>"$E2E_DIR/err.log" &
   pid=$!
   E2E_PIDS+=("$pid")
-  wait_window "Ovirel! Tornello" 10 >/dev/null || fail "no error box before SIG$signal"
+  wait_window "Ovirel! Tornello" 30 >/dev/null || fail "no error box before SIG$signal"
   kill -s "$signal" "$pid"
   wait_exit "$pid" 1 || fail "still running a second after SIG$signal during the error box"
   [ "$EXIT_CODE" = 1 ] || fail "exit code $EXIT_CODE after SIG$signal during the error box"

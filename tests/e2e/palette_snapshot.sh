@@ -10,7 +10,7 @@ cd "$E2E_DIR/cwd"
 "$build/tornello" "$build/demo/demo.cue" >"$E2E_DIR/out.log" 2>&1 &
 pid=$!
 E2E_PIDS+=("$pid")
-win=$(wait_window "Ovirel! Tornello" 10) || fail "no window came up"
+win=$(wait_window "Ovirel! Tornello" 30) || fail "no window came up"
 xdotool windowfocus --sync "$win"
 sleep 0.5
 

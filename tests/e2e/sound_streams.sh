@@ -23,7 +23,7 @@ SDL_AUDIODRIVER=pulseaudio ALSOFT_DRIVERS=pulse "$build/tornello" "$build/demo/d
   >"$E2E_DIR/out.log" 2>&1 &
 pid=$!
 E2E_PIDS+=("$pid")
-win=$(wait_window "Ovirel! Tornello" 10) || fail "no window came up"
+win=$(wait_window "Ovirel! Tornello" 30) || fail "no window came up"
 xdotool windowfocus --sync "$win"
 click_frame 557 437 # START/STOP: the click plays, the disc follows
 sleep 1

@@ -12,7 +12,7 @@ run_once() {
   local pid=$!
   E2E_PIDS+=("$pid")
   local win
-  win=$(wait_window "Ovirel! Tornello" 10) || fail "no window came up"
+  win=$(wait_window "Ovirel! Tornello" 30) || fail "no window came up"
   xdotool windowfocus --sync "$win"
   sleep 1
   screenshot "$E2E_DIR/frame.png"

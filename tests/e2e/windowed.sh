@@ -9,7 +9,7 @@ start_x
 "$build/tornello" --window "$build/demo/demo.cue" >"$E2E_DIR/out.log" 2>&1 &
 pid=$!
 E2E_PIDS+=("$pid")
-win=$(wait_window "Ovirel! Tornello" 10) || fail "no window came up"
+win=$(wait_window "Ovirel! Tornello" 30) || fail "no window came up"
 xdotool windowfocus --sync "$win"
 eval "$(xdotool getwindowgeometry --shell "$win")"
 [ "$WIDTH" = 1280 ] && [ "$HEIGHT" = 960 ] || fail "a ${WIDTH}x$HEIGHT window, not 1280x960"

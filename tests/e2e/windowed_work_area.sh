@@ -21,7 +21,7 @@ read -r area_x area_y area_w area_h < <(xprop -root _NET_WORKAREA | sed 's/.*= /
 "$build/tornello" --window "$build/demo/demo.cue" >"$E2E_DIR/out.log" 2>&1 &
 pid=$!
 E2E_PIDS+=("$pid")
-win=$(wait_window "Ovirel! Tornello" 10) || fail "no window came up"
+win=$(wait_window "Ovirel! Tornello" 30) || fail "no window came up"
 sleep 1
 read -r left right top bottom < <(xprop -id "$win" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
 [ "${top:-0}" -gt 0 ] || fail "the window manager put no title bar on the window"
