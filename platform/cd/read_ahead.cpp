@@ -8,9 +8,11 @@ namespace tornello {
 
 namespace {
 
-constexpr int kRingFrames = 3 * kFramesPerSecond;
+// Seconds ahead: paranoia can spend more than a second of processor time on the sectors beside
+// an unreadable stretch, and a busy machine may lend it only part of a core.
+constexpr int kRingFrames = 10 * kFramesPerSecond;
 // Reading starts again once no more than this is left to hear.
-constexpr int kLowWaterFrames = kRingFrames / 2;
+constexpr int kLowWaterFrames = 8 * kFramesPerSecond;
 constexpr int kChunkFrames = kFramesPerSecond;
 
 bool Reached(std::uint32_t taken, std::uint32_t wanted) {

@@ -1,6 +1,7 @@
 #include "platform/video/application.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <iostream>
 #include <optional>
 
@@ -43,6 +44,21 @@ std::optional<bool> Activation(Uint8 windowEvent, bool windowed) {
   }
 }
 
+// Why SDL found no display: none is named, or the one named does not answer.
+std::string NoDisplayText() {
+  std::string named;
+  for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+    const char* value = std::getenv(variable);
+    if (value == nullptr || *value == '\0') continue;
+    if (!named.empty()) named += ", ";
+    named += std::string(variable) + "=" + value;
+  }
+  if (named.empty())
+    return "there is no display to show the turntable on (DISPLAY and WAYLAND_DISPLAY are not "
+           "set)";
+  return "the display does not answer (" + named + ")";
+}
+
 // An idle loop still wakes now and then for the window system's sake.
 constexpr int kLongestWaitMs = 500;
 
@@ -62,9 +78,7 @@ TApplication::TApplication(std::string title, const Clock& clock)
   const std::string driver = current != nullptr ? current : "";
   const char* chosen = SDL_GetHint(SDL_HINT_VIDEODRIVER);
   if ((driver == "offscreen" || driver == "dummy") && (chosen == nullptr || *chosen == '\0'))
-    videoError_ =
-        "there is no display to show the turntable on (DISPLAY and WAYLAND_DISPLAY "
-        "are not set)";
+    videoError_ = NoDisplayText();
   const Uint32 type = SDL_RegisterEvents(1);
   if (type != static_cast<Uint32>(-1)) commandEvent_ = type;
 }
@@ -85,6 +99,8 @@ void TApplication::PostCommand(MediaCommand command) const {
 
 void TApplication::ShowError(const std::string& message) const {
   std::cerr << "tornello: " << message << std::endl;
+  // Where the video did not start, a box would need the very display that failed.
+  if (!videoError_.empty()) return;
   ShowErrorBox(title_, BoxText(message));
 }
 

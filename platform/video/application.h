@@ -61,7 +61,8 @@ class TApplication {
   // Hands a command to the loop's thread; callable from any thread.
   void PostCommand(MediaCommand command) const;
 
-  // The error box, captioned with the title, and the same line on standard error.
+  // The error box, captioned with the title, and the same line on standard error; the line
+  // alone where the video did not start.
   void ShowError(const std::string& message) const;
 
  private:

@@ -7,13 +7,14 @@
 . "$(dirname "$0")/lib/emulated_drive.sh"
 build=$(realpath "$1")
 mkdir -p "$E2E_DIR/a" "$E2E_DIR/b"
-python3 "$(dirname "$0")/lib/make_disc.py" "$E2E_DIR/a" 1 20 10
+python3 "$(dirname "$0")/lib/make_disc.py" "$E2E_DIR/a" 1 30 10
 python3 "$(dirname "$0")/lib/make_disc.py" "$E2E_DIR/b" 2 8 8 8
 start_x
 
-# Disc seconds 14 to 15 of disc A cannot be read.
+# Disc seconds 22 to 23 of disc A cannot be read: beyond what is read ahead during the slow
+# spell, so that the spell falls on reads.
 drive_set disc "$E2E_DIR/a/disc.cue"
-drive_set unreadable 1050 1125
+drive_set unreadable 1650 1725
 capture_audio "$E2E_DIR/cd.raw"
 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$CAPTURE_FIFO" LD_PRELOAD="$DRIVE_PRELOAD" \
   "$build/tornello" >"$E2E_DIR/out.log" 2>&1 &
@@ -43,7 +44,7 @@ sleep 2
 playing_ticks=$(($(cpu_ticks "$pid") - before))
 
 # Past the unreadable stretch, the tray opens.
-sleep 12
+sleep 16
 drive_set tray open
 sleep 1.5
 screenshot "$E2E_DIR/open.png"

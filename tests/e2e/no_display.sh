@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# With no display at all (no X server, no Wayland), a good disc image still ends the program at
-# once with exit code 1 and says why, rather than playing nowhere; a driver that shows nothing
-# still serves when chosen on purpose.
+# With no display at all (no X server, no Wayland), or one named that does not answer, a good
+# disc image still ends the program at once with exit code 1 and says why, rather than playing
+# nowhere; a driver that shows nothing still serves when chosen on purpose.
 . "$(dirname "$0")/lib/xsession.sh"
 build=$(realpath "$1")
 disc=$build/demo/demo.cue
@@ -16,8 +16,18 @@ env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy ALSOF
 grep -q "tornello: cannot start the display: there is no display" "$E2E_DIR/err.log" ||
   fail "no word of the display in: $(cat "$E2E_DIR/err.log")"
 
+# A display that is named but does not answer is named in the message.
+unused=4242
+while [ -e "/tmp/.X11-unix/X$unused" ]; do unused=$((unused + 1)); done
+rc=0
+env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=":$unused" SDL_AUDIODRIVER=dummy \
+  ALSOFT_DRIVERS=null timeout 20 "$build/tornello" "$disc" >/dev/null 2>"$E2E_DIR/err.log" || rc=$?
+[ "$rc" = 1 ] || fail "with DISPLAY=:$unused: exit code $rc, $(cat "$E2E_DIR/err.log")"
+grep -q "tornello: cannot start the display: the display does not answer (DISPLAY=:$unused)" \
+  "$E2E_DIR/err.log" || fail "no word of DISPLAY=:$unused in: $(cat "$E2E_DIR/err.log")"
+
 rc=0
 env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy \
   ALSOFT_DRIVERS=null timeout 3 "$build/tornello" "$disc" >/dev/null 2>"$E2E_DIR/err.log" || rc=$?
 [ "$rc" = 124 ] || fail "with the offscreen driver chosen: exit code $rc, $(cat "$E2E_DIR/err.log")"
-echo "no_display: says so and ends with 1; a chosen offscreen driver runs"
+echo "no_display: says so and ends with 1, names a display that does not answer; a chosen offscreen driver runs"

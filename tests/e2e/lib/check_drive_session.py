@@ -85,8 +85,8 @@ b_runs = [p for p in placed if p[2] == "b"]
 check(all(a[1] <= b[0] for a in a_runs for b in b_runs), "disc A is never heard after disc B")
 check(bool(b_runs) and b_runs[0][3] == 0, "disc B plays from its first sample")
 
-# Disc A's seconds 14 to 15 are silence, the sound before and after them in place.
-gap_from, gap_to = 1050 * SECTOR, 1125 * SECTOR
+# Disc A's seconds 22 to 23 are silence, the sound before and after them in place.
+gap_from, gap_to = 1650 * SECTOR, 1725 * SECTOR
 before = [p for p in a_runs if p[3] < gap_from <= p[3] + (p[1] - p[0])]
 after = [p for p in a_runs if p[3] == gap_to]
 check(len(before) == 1 and before[0][3] + before[0][1] - before[0][0] == gap_from,

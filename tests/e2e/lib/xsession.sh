@@ -28,7 +28,8 @@ fail() {
 start_x() {
   # Made here, before the background job opens it, so that the first look finds it.
   : >"$E2E_DIR/display"
-  Xvfb -displayfd 3 -screen 0 "${SCREEN_W}x${SCREEN_H}x24" -nolisten tcp \
+  # No reset when the last client goes: a program started just then would find no server.
+  Xvfb -displayfd 3 -screen 0 "${SCREEN_W}x${SCREEN_H}x24" -nolisten tcp -noreset \
     3>"$E2E_DIR/display" >"$E2E_DIR/xvfb.log" 2>&1 &
   local xvfb=$! i n
   E2E_PIDS+=("$xvfb")
