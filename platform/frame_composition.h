@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <vector>
 
 #include "platform/indexed_surface.h"
@@ -55,14 +56,38 @@ class FrameComposition {
     DrawParams params;
     friend bool operator==(const Entry&, const Entry&) = default;
   };
+  // What a cleared area looks like after the draws beneath an area's first changed one (the
+  // base, the record), kept so that a tick draws only what lies above them.
+  struct Backdrop {
+    std::vector<Entry> beneath;  // the draws that touch area, in painter's order
+    SurfaceRect area;
+    IndexedSurface pixels;  // of the frame's size; only area holds the draws
+    std::uint64_t used = 0;
+  };
   // The areas where frames listed as before and after may differ.
   static std::vector<SurfaceRect> Damage(const std::vector<Entry>& before,
                                          const std::vector<Entry>& after,
                                          const SurfaceRect& bounds);
+  // How many of the new frame's first draws are those of the frame before last where they
+  // touch area.
+  std::size_t UnchangedBeneath(const SurfaceRect& area) const;
+  // The first count draws of the new frame that touch area.
+  std::vector<Entry> Beneath(std::size_t count, const SurfaceRect& area) const;
+  // Whether backdrop holds the first count draws of the new frame.
+  bool Holds(const Backdrop& backdrop, std::size_t count) const;
+  // A backdrop holding the first count draws over area, made or grown if need be; nullptr
+  // where none would pay.
+  const Backdrop* BackdropFor(const SurfaceRect& area, std::size_t count,
+                              const IndexedSurface& surface);
+  // Clears area on surface and draws the given draws into it.
+  static void DrawArea(IndexedSurface& surface, const SurfaceRect& area,
+                       const std::vector<Entry>& draws);
 
   std::vector<Entry> beforeLast_;
   std::vector<Entry> last_;
   std::vector<Entry> next_;
+  std::vector<Backdrop> backdrops_;
+  std::uint64_t uses_ = 0;
 };
 
 }  // namespace tornello
