@@ -1,5 +1,9 @@
 #include "platform/sound/audio_stream.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <cstring>
 
@@ -105,6 +109,43 @@ int ToSample(float value) {
   return static_cast<int>((scaled + kRound) - kRound);
 }
 
+// Adds count effect samples to the disc's: the disc at its own level, only a sum beyond the
+// sample range clamped. Whether any effect sample was not silent.
+bool AddEffects(std::int16_t* to, const float* effects, int count) {
+  int i = 0;
+  bool any = false;
+#if defined(__SSE2__)
+  // Eight at a time, exactly as below: the processor rounds to the nearest, ties to even; the
+  // maximum takes its second operand for a NaN, which so ends at the bottom; the packing clamps.
+  const __m128 scale = _mm_set1_ps(32768.0f);
+  const __m128 low = _mm_set1_ps(-65536.0f);
+  const __m128 high = _mm_set1_ps(65536.0f);
+  __m128i seen = _mm_setzero_si128();
+  for (; i + 8 <= count; i += 8) {
+    const auto effect = [&](int at) {
+      const __m128 scaled = _mm_mul_ps(_mm_loadu_ps(effects + at), scale);
+      return _mm_cvtps_epi32(_mm_min_ps(_mm_max_ps(scaled, low), high));
+    };
+    const __m128i first = effect(i);
+    const __m128i second = effect(i + 4);
+    seen = _mm_or_si128(seen, _mm_or_si128(first, second));
+    auto* at = reinterpret_cast<__m128i*>(to + i);
+    const __m128i disc = _mm_loadu_si128(at);
+    const __m128i discFirst = _mm_srai_epi32(_mm_unpacklo_epi16(disc, disc), 16);
+    const __m128i discSecond = _mm_srai_epi32(_mm_unpackhi_epi16(disc, disc), 16);
+    _mm_storeu_si128(
+        at, _mm_packs_epi32(_mm_add_epi32(discFirst, first), _mm_add_epi32(discSecond, second)));
+  }
+  any = _mm_movemask_epi8(_mm_cmpeq_epi32(seen, _mm_setzero_si128())) != 0xFFFF;
+#endif
+  for (; i < count; ++i) {
+    const int effect = ToSample(effects[i]);
+    any = any || effect != 0;
+    to[i] = static_cast<std::int16_t>(std::clamp(to[i] + effect, -32768, 32767));
+  }
+  return any;
+}
+
 }  // namespace
 
 void AudioStream::Callback(void* userdata, Uint8* stream, int bytes) {
@@ -125,15 +166,9 @@ void AudioStream::Mix(std::int16_t* out, int sampleFrames) {
     for (int done = 0; done < sampleFrames; done += chunk) {
       const int frames = std::min(chunk, sampleFrames - done);
       effects_(scratch_.data(), frames);
-      std::int16_t* to = out + static_cast<std::ptrdiff_t>(done) * kChannels;
-      int any = 0;
-      for (int i = 0; i < frames * kChannels; ++i) {
-        const int effect = ToSample(scratch_[static_cast<std::size_t>(i)]);
-        any |= effect;
-        // The disc at its own level; only a sum beyond the sample range is clamped.
-        to[i] = static_cast<std::int16_t>(std::clamp(to[i] + effect, -32768, 32767));
-      }
-      heard = heard || any != 0;
+      heard = AddEffects(out + static_cast<std::ptrdiff_t>(done) * kChannels, scratch_.data(),
+                         frames * kChannels) ||
+              heard;
     }
   }
   if (heard) lastHeardMs_.store(SDL_GetTicks64());

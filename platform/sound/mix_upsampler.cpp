@@ -5,43 +5,42 @@
 namespace tornello {
 
 MixUpsampler::MixUpsampler(int factor, Render render)
-    : factor_(std::max(1, factor)), render_(std::move(render)) {}
+    : factor_(std::max(1, factor)), render_(std::move(render)) {
+  for (int j = 1; j <= factor_; ++j) {
+    steps_.push_back(static_cast<float>(j) / static_cast<float>(factor_));
+  }
+}
 
 void MixUpsampler::Fill(float* samples, int sampleFrames) {
-  int done = 0;
-  while (done < sampleFrames && leftoverAt_ < leftover_.size()) {
-    samples[2 * done] = leftover_[leftoverAt_];
-    samples[2 * done + 1] = leftover_[leftoverAt_ + 1];
-    leftoverAt_ += 2;
-    ++done;
-  }
-  if (done == sampleFrames) return;
+  const auto wanted = static_cast<std::size_t>(sampleFrames) * 2;
+  std::size_t done = std::min(wanted, leftover_.size() - leftoverAt_);
+  std::copy_n(leftover_.begin() + static_cast<std::ptrdiff_t>(leftoverAt_), done, samples);
+  leftoverAt_ += done;
+  if (done == wanted) return;
+  const int frames = sampleFrames - static_cast<int>(done / 2);
   if (factor_ == 1) {
-    render_(samples + 2 * done, sampleFrames - done);
+    render_(samples + done, frames);
     return;
   }
-  const int mixFrames = (sampleFrames - done + factor_ - 1) / factor_;
+  const int mixFrames = (frames + factor_ - 1) / factor_;
   mix_.resize(static_cast<std::size_t>(mixFrames) * 2);
   render_(mix_.data(), mixFrames);
-  leftover_.clear();
-  leftoverAt_ = 0;
-  for (int m = 0; m < mixFrames; ++m) {
-    const float left = mix_[2 * static_cast<std::size_t>(m)];
-    const float right = mix_[2 * static_cast<std::size_t>(m) + 1];
-    for (int j = 1; j <= factor_; ++j) {
-      const float t = static_cast<float>(j) / static_cast<float>(factor_);
-      const float l = previous_[0] + (left - previous_[0]) * t;
-      const float r = previous_[1] + (right - previous_[1]) * t;
-      if (done < sampleFrames) {
-        samples[2 * done] = l;
-        samples[2 * done + 1] = r;
-        ++done;
-      } else {
-        leftover_.insert(leftover_.end(), {l, r});
-      }
+  // Every stream frame these mix frames make, then as many as were wanted handed out.
+  raised_.resize(mix_.size() * static_cast<std::size_t>(factor_));
+  float* to = raised_.data();
+  for (std::size_t m = 0; m < mix_.size(); m += 2) {
+    const float left = mix_[m];
+    const float right = mix_[m + 1];
+    for (const float t : steps_) {
+      *to++ = previous_[0] + (left - previous_[0]) * t;
+      *to++ = previous_[1] + (right - previous_[1]) * t;
     }
     previous_ = {left, right};
   }
+  const std::size_t handed = wanted - done;
+  std::copy_n(raised_.begin(), handed, samples + done);
+  leftover_.assign(raised_.begin() + static_cast<std::ptrdiff_t>(handed), raised_.end());
+  leftoverAt_ = 0;
 }
 
 }  // namespace tornello

@@ -22,7 +22,10 @@ class MixUpsampler {
  private:
   int factor_;
   Render render_;
+  // Where each stream frame lies between two mix frames: 1 / factor, 2 / factor, ... 1.
+  std::vector<float> steps_;
   std::vector<float> mix_;
+  std::vector<float> raised_;
   std::array<float, 2> previous_{};
   // Stream frames made from the last mix frame but not yet handed out.
   std::vector<float> leftover_;

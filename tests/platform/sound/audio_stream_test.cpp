@@ -13,6 +13,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <thread>
 #include <vector>
 
@@ -183,7 +184,8 @@ TEST(AudioStreamWithoutDevice, TheDummyDriverIsNoOutputAndNothingOpens) {
   EXPECT_FALSE(stream.IsOpen());
 }
 
-// The effects' floats become samples rounded to the nearest, ties to even, over silence.
+// The effects' floats become samples rounded to the nearest, ties to even, over silence; a NaN
+// becomes the lowest sample.
 TEST_F(AudioStreamTest, RoundsTheEffectsToTheNearestSampleAndClampsBeyondTheRange) {
   static constexpr std::array<float, 16> kEffects = {0.4f / 32768,
                                                      -0.4f / 32768,
@@ -200,7 +202,7 @@ TEST_F(AudioStreamTest, RoundsTheEffectsToTheNearestSampleAndClampsBeyondTheRang
                                                      32767.5f / 32768,
                                                      -32768.5f / 32768,
                                                      0.9999f,
-                                                     -1.5f / 32768};
+                                                     std::numeric_limits<float>::quiet_NaN()};
   const auto fill = [](float* samples, int frames) {
     for (int i = 0; i < 2 * frames; ++i)
       samples[i] = kEffects[static_cast<std::size_t>(i) % kEffects.size()];
@@ -217,8 +219,9 @@ TEST_F(AudioStreamTest, RoundsTheEffectsToTheNearestSampleAndClampsBeyondTheRang
   const std::vector<std::int16_t> written = Written();
   ASSERT_GE(written.size(), kEffects.size());
   for (std::size_t k = 0; k < written.size(); ++k) {
-    const double exact =
-        std::nearbyint(static_cast<double>(kEffects[k % kEffects.size()]) * 32768.0);
+    const double effect = kEffects[k % kEffects.size()];
+    // Nothing is promised of a NaN but a sample in the range; it ends at the bottom.
+    const double exact = std::isnan(effect) ? -32768.0 : std::nearbyint(effect * 32768.0);
     ASSERT_EQ(written[k], std::clamp(exact, -32768.0, 32767.0)) << "sample " << k;
   }
 }
