@@ -204,10 +204,12 @@ void TDXDraw::Show(SDL_Surface& screen, const FramePlacement& place,
     }
   }
   SDL_UpdateWindowSurfaceRects(window_.get(), updated.data(), static_cast<int>(updated.size()));
+  if (shownOnSpare_) return;
   // The shown copy takes the squares just sent, and nothing else.
   for (const SDL_Rect& area : areas) {
     for (int y = area.y; y < area.y + area.h; ++y) {
-      std::memcpy(ShownRow(y) + area.x, surface_.Row(y) + area.x, static_cast<std::size_t>(area.w));
+      std::memcpy(shown_ + static_cast<std::size_t>(y) * kWidth + area.x, surface_.Row(y) + area.x,
+                  static_cast<std::size_t>(area.w));
     }
   }
 }
@@ -251,11 +253,17 @@ std::vector<SDL_Rect> TDXDraw::ChangedAreas(const std::vector<SurfaceRect>* area
 void TDXDraw::Present() {
   if (!Ready()) return;
   std::optional<std::vector<SurfaceRect>> changed;
-  if (composition_.InUse()) {
+  const bool composed = composition_.InUse();
+  if (composed) {
     std::swap(surface_, spare_);
     changed = composition_.Compose(surface_, staleSurfaces_ > 0).changed;
     staleSurfaces_ = std::max(0, staleSurfaces_ - 1);
   }
+  // A frame drawn directly leaves neither surface a composed frame.
+  if (!composed) staleSurfaces_ = 2;
+  // Where what the window shows is known from changes, all of it goes once.
+  if (composed != shownOnSpare_) exposed_ = true;
+  shownOnSpare_ = composed;
   // A frame drawn exactly as the last one leaves the window alone.
   if (!exposed_ && changed && changed->empty()) return;
   SDL_Surface* screen = SDL_GetWindowSurface(window_.get());

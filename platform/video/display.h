@@ -87,9 +87,8 @@ class TDXDraw final : public DisplayComponent, private FrameDrawer {
   void Show(SDL_Surface& screen, const FramePlacement& place, const std::vector<SDL_Rect>& areas);
   // The squares that differ from the screen, looked for only within areas when there are any.
   std::vector<SDL_Rect> ChangedAreas(const std::vector<SurfaceRect>* areas) const;
-  std::uint8_t* ShownRow(int y) { return shown_ + static_cast<std::size_t>(y) * kWidth; }
   const std::uint8_t* ShownRow(int y) const {
-    return shown_ + static_cast<std::size_t>(y) * kWidth;
+    return shownOnSpare_ ? spare_.Row(y) : shown_ + static_cast<std::size_t>(y) * kWidth;
   }
 
   // The frame is compared with the screen in squares of this size.
@@ -116,6 +115,9 @@ class TDXDraw final : public DisplayComponent, private FrameDrawer {
   // speed.
   std::vector<std::uint8_t> shownStorage_;
   std::uint8_t* shown_ = nullptr;
+  // Whether the window shows the spare surface: after a composed frame it holds the last frame,
+  // which every send brought to the window, so no copy is kept. Frames drawn directly keep one.
+  bool shownOnSpare_ = false;
   std::unique_ptr<TextCanvas> text_;
   SdlWindow window_;
   // The frame in true colour, scaled onto the window from here.

@@ -13,6 +13,7 @@
 #include "tests/fakes/recording_cd.h"
 #include "tests/fakes/recording_sounds.h"
 #include "tests/fakes/scripted_random.h"
+#include "tests/platform/window_pixels.h"
 
 namespace tornello {
 namespace {
@@ -41,24 +42,6 @@ test::ScriptedRandom ManyLabels() {
   test::ScriptedRandom random;
   for (int i = 0; i < 800; ++i) random.answers.push_back(i % 3 % 2);
   return random;
-}
-
-// The window's pixels of the frame, compared with what the palette makes of surface.
-int WindowMismatches(TDXDraw& display, const IndexedSurface& surface) {
-  SDL_Surface* screen = SDL_GetWindowSurface(display.Window());
-  if (screen == nullptr || screen->format->BytesPerPixel != 4) return -1;
-  const FramePlacement place = FramePlacement::Fit(screen->w, screen->h, 640, 480);
-  const int k = place.width / 640;
-  int mismatches = 0;
-  for (int y = 0; y < 480; ++y) {
-    for (int x = 0; x < 640; ++x) {
-      const RgbQuad& c = display.Palette()[surface.At(x, y)];
-      const auto* row = reinterpret_cast<const std::uint32_t*>(
-          static_cast<const std::uint8_t*>(screen->pixels) + (place.top + y * k) * screen->pitch);
-      mismatches += row[place.left + x * k] != SDL_MapRGB(screen->format, c.red, c.green, c.blue);
-    }
-  }
-  return mismatches;
 }
 
 TEST(ComposedFrame, AfterAnyRunOfTicksEqualsTheFrameDrawnFromScratch) {
@@ -118,7 +101,7 @@ TEST(ComposedFrame, AfterAnyRunOfTicksEqualsTheFrameDrawnFromScratch) {
       reference.DXTimerTimer(lag);
       ASSERT_EQ(composed.State(), reference.State());
       ASSERT_TRUE(display.Surface() == direct.Surface()) << "after tick " << step;
-      ASSERT_EQ(WindowMismatches(display, direct.Surface()), 0) << "after tick " << step;
+      ASSERT_EQ(test::WindowMismatches(display, direct.Surface()), 0) << "after tick " << step;
     }
   }
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
