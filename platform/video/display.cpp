@@ -219,7 +219,11 @@ std::vector<SDL_Rect> TDXDraw::ChangedAreas(const std::vector<SurfaceRect>* area
   constexpr int kRows = kHeight / kTile;
   // The squares to look at: all of them, or those the areas touch.
   std::array<std::array<bool, kColumns + 1>, kRows> look{};
-  for (auto& band : look) band.fill(areas == nullptr);
+  for (auto& band : look) {
+    band.fill(areas == nullptr);
+    // The column past the right edge only ends a run: nothing there is read.
+    band[kColumns] = false;
+  }
   if (areas != nullptr) {
     for (const SurfaceRect& area : *areas) {
       for (int ty = area.top / kTile; ty < kRows && ty * kTile < area.bottom; ++ty) {
