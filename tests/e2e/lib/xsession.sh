@@ -134,13 +134,14 @@ wait_exit() {
   return 1
 }
 
-# noise_off: the needle-noise level down to 0 (ten presses of PHONO NOISE LEVEL -), so that the
-# one audio stream carries the disc's samples unchanged but for the clicks of the buttons.
+# noise_off: the needle-noise level down to 0 (presses of PHONO NOISE LEVEL -; ten reach 0 and
+# the level stays there, two more for a press a loaded machine may lose), so that the one audio
+# stream carries the disc's samples unchanged but for the clicks of the buttons.
 noise_off() {
   local i
-  for i in $(seq 10); do
+  for i in $(seq 12); do
     click_frame 40 366
-    sleep 0.15
+    sleep 0.2
   done
   sleep 0.5
 }
