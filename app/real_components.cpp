@@ -1,7 +1,7 @@
 #include "app/real_components.h"
 
 #include "app/main_form.h"
-#include "platform/cd/sdl_audio_sink.h"
+#include "platform/sound/sdl_audio_sink.h"
 
 namespace tornello {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "platform/cd/disc_toc.h"
+#include "platform/cd/disc/disc_toc.h"
 
 namespace tornello {
 

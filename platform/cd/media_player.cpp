@@ -4,9 +4,8 @@
 #include <utility>
 
 #include "platform/cd/open_drive.h"
-#include "platform/cd/playback_engine.h"
-#include "platform/cd/sdl_audio_sink.h"
 #include "platform/cd/time_format.h"
+#include "platform/cd/transport/playback_engine.h"
 
 namespace tornello {
 
@@ -15,9 +14,6 @@ namespace {
 constexpr const char* kUnknownError = "原因不明のｴﾗｰ";
 
 }  // namespace
-
-TMediaPlayer::TMediaPlayer(std::string disc, Clock& clock)
-    : TMediaPlayer(std::move(disc), clock, &MakeSdlAudioSink) {}
 
 TMediaPlayer::TMediaPlayer(std::string disc, Clock& clock, AudioSinkFactory makeSink)
     : disc_(std::move(disc)), clock_(clock), makeSink_(std::move(makeSink)) {}

@@ -8,9 +8,9 @@
 #include <optional>
 #include <string>
 
-#include "platform/cd/audio_sink.h"
-#include "platform/cd/disc_toc.h"
-#include "platform/cd/playback_engine.h"
+#include "platform/cd/disc/disc_toc.h"
+#include "platform/cd/transport/audio_sink.h"
+#include "platform/cd/transport/playback_engine.h"
 #include "platform/cd_audio.h"
 #include "platform/clock.h"
 
@@ -28,10 +28,8 @@ struct DiscPlace {
 class TMediaPlayer final : public CdAudio {
  public:
   // disc: empty for the system's default drive, a device path such as /dev/sr0, or a disc
-  // image (.cue, .toc, .nrg). Nothing is opened until Open().
-  TMediaPlayer(std::string disc, Clock& clock);
-  // The same, with the sound going to the sink that makeSink gives at each Open (a null
-  // factory or sink plays on the clock).
+  // image (.cue, .toc, .nrg). Nothing is opened until Open(). The sound goes to the sink that
+  // makeSink gives at each Open (a null factory or sink plays on the clock).
   TMediaPlayer(std::string disc, Clock& clock, AudioSinkFactory makeSink);
   ~TMediaPlayer() override;
   TMediaPlayer(const TMediaPlayer&) = delete;

@@ -6,8 +6,8 @@
 #include <stdexcept>
 
 #include "platform/ascii_case.h"
-#include "platform/cd/device_drive.h"
-#include "platform/cd/image_drive.h"
+#include "platform/cd/device/device_drive.h"
+#include "platform/cd/image/image_drive.h"
 
 namespace tornello {
 

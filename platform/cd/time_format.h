@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "platform/cd/disc_toc.h"
+#include "platform/cd/disc/disc_toc.h"
 #include "platform/cd_audio.h"
 
 namespace tornello {

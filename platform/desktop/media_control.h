@@ -7,9 +7,9 @@
 #include <memory>
 #include <string>
 
-namespace tornello {
+#include "platform/desktop/media_command.h"
 
-enum class MediaCommand { Play, Pause, PlayPause, Stop, Next, Previous, Quit };
+namespace tornello {
 
 // What the desktop is told about the player; texts are UTF-8, empty where nothing is known.
 struct NowPlaying {

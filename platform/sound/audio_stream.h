@@ -10,7 +10,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/cd/audio_sink.h"
+#include "platform/cd/transport/audio_sink.h"
 #include "platform/handles/sdl_handles.h"
 
 namespace tornello {

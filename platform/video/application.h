@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/desktop/media_control.h"
+#include "platform/desktop/media_command.h"
 #include "platform/frame_timer.h"
 #include "platform/video/display.h"
 #include "platform/video/event_wait.h"

@@ -14,8 +14,8 @@
 
 #include "platform/cd/media_player.h"
 #include "tests/emulated_drive/drive_control.h"
-#include "tests/platform/cd/capture_sink.h"
 #include "tests/platform/cd/disc_images.h"
+#include "tests/platform/cd/transport/capture_sink.h"
 
 namespace tornello {
 namespace {

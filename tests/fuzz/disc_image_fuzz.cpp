@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/cd/image_drive.h"
+#include "platform/cd/image/image_drive.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 
 #include "platform/cd/media_player.h"
 #include "platform/clock.h"
+#include "platform/sound/sdl_audio_sink.h"
 
 int main(int argc, char** argv) {
   if (argc != 3) {
@@ -19,7 +20,7 @@ int main(int argc, char** argv) {
   }
   const int seconds = std::atoi(argv[2]);
   tornello::SteadyClock clock;
-  tornello::TMediaPlayer player(argv[1], clock);
+  tornello::TMediaPlayer player(argv[1], clock, &tornello::MakeSdlAudioSink);
   try {
     player.Open();
   } catch (const std::exception& error) {

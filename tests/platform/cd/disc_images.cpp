@@ -6,7 +6,7 @@
 #include <fstream>
 #include <stdexcept>
 
-#include "platform/handles/cue_handles.h"
+#include "platform/handles/sndfile_handles.h"
 
 namespace tornello::test {
 

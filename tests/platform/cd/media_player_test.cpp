@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/platform/cd/capture_sink.h"
 #include "tests/platform/cd/disc_images.h"
+#include "tests/platform/cd/transport/capture_sink.h"
 
 namespace tornello {
 namespace {

@@ -1,0 +1,147 @@
+#include "platform/cd/transport/playback_engine.h"
+
+#include <algorithm>
+#include <chrono>
+
+namespace tornello {
+
+namespace {
+
+// A drive that does not take a command in this time is not waited for any longer: the user
+// interface must not hang on a stuck drive.
+constexpr auto kTakeLimit = std::chrono::seconds(5);
+
+}  // namespace
+
+PlaybackEngine::PlaybackEngine(std::unique_ptr<Drive> drive, std::unique_ptr<AudioSink> sink,
+                               Clock& clock)
+    : reader_(std::move(drive)), sink_(std::move(sink)), clock_(clock) {
+  Apply(reader_.Report());
+  onClock_ = !(sink_ && sink_->Open(reader_));
+  if (onClock_) sink_.reset();
+  reader_.Start(!onClock_);
+}
+
+PlaybackEngine::~PlaybackEngine() {
+  if (sink_) sink_->Close();
+}
+
+PlaybackEngine::Status PlaybackEngine::Query() {
+  Refresh();
+  Status status;
+  switch (driveState_) {
+    case DriveState::Open:
+      status.mode = CdMode::Open;
+      break;
+    case DriveState::NotReady:
+      status.mode = CdMode::NotReady;
+      break;
+    case DriveState::Ready:
+      status.mode = playing_ ? CdMode::Playing : CdMode::Stopped;
+      status.toc = toc_;
+      status.position = PositionNow();
+      break;
+  }
+  SyncSink();
+  return status;
+}
+
+bool PlaybackEngine::Play(std::optional<std::int32_t> from) {
+  Refresh();
+  if (driveState_ != DriveState::Ready) return false;
+  if (from && (*from < toc_->DiscStart() || *from > toc_->DiscEnd())) return false;
+  if (!from && playing_) return true;
+  std::int32_t start = toc_->Audible(from ? *from : stoppedAt_);
+  if (start >= toc_->DiscEnd()) start = toc_->DiscStart();
+  BeginPlay(start);
+  SyncSink();
+  return true;
+}
+
+bool PlaybackEngine::Seek(std::int32_t address, bool wait) {
+  Refresh();
+  if (driveState_ != DriveState::Ready) return false;
+  if (address < toc_->DiscStart() || address > toc_->DiscEnd()) return false;
+  EndPlay(toc_->Audible(address));
+  if (wait) WaitTaken();
+  SyncSink();
+  return true;
+}
+
+bool PlaybackEngine::Stop(bool wait) {
+  Refresh();
+  if (driveState_ != DriveState::Ready) return false;
+  if (playing_) {
+    EndPlay(PositionNow());
+    if (wait) WaitTaken();
+  }
+  SyncSink();
+  return true;
+}
+
+void PlaybackEngine::Refresh() {
+  Apply(reader_.Report());
+  if (playing_ && HeardFrames() >= playFrames_) EndPlay(toc_->DiscEnd());
+}
+
+void PlaybackEngine::Apply(const DriveReport& report) {
+  if (report.state != DriveState::Ready || !report.toc) {
+    if (toc_ || playing_) EndPlay(0);
+    toc_.reset();
+    stoppedAt_ = 0;
+    driveState_ = report.state == DriveState::Ready ? DriveState::NotReady : report.state;
+    return;
+  }
+  if (report.toc != toc_) {
+    // Another disc: it stands stopped at its start.
+    toc_ = report.toc;
+    EndPlay(toc_->DiscStart());
+  }
+  driveState_ = DriveState::Ready;
+}
+
+std::int32_t PlaybackEngine::HeardFrames() {
+  if (onClock_) {
+    const std::int64_t elapsed = std::max<std::int64_t>(0, clock_.NowMs() - playStartMs_);
+    return static_cast<std::int32_t>(
+        std::min<std::int64_t>(playFrames_, elapsed * kFramesPerSecond / 1000));
+  }
+  const std::uint32_t samples = reader_.HeardSamples(play_);
+  // A play is over once its very last sample has been heard.
+  const std::int32_t frames =
+      samples >= static_cast<std::uint32_t>(playFrames_) * kSampleFramesPerFrame
+          ? playFrames_
+          : static_cast<std::int32_t>(samples / kSampleFramesPerFrame);
+  heardFrames_ = std::max(heardFrames_, frames);
+  return heardFrames_;
+}
+
+std::int32_t PlaybackEngine::PositionNow() {
+  return playing_ ? toc_->Advance(playFrom_, HeardFrames()) : stoppedAt_;
+}
+
+void PlaybackEngine::BeginPlay(std::int32_t from) {
+  play_ = reader_.Begin(toc_, from);
+  playing_ = true;
+  playFrom_ = from;
+  playFrames_ = toc_->AudioFramesFrom(from);
+  playStartMs_ = clock_.NowMs();
+  heardFrames_ = 0;
+}
+
+void PlaybackEngine::EndPlay(std::int32_t at) {
+  play_ = reader_.End();
+  playing_ = false;
+  stoppedAt_ = at;
+}
+
+void PlaybackEngine::WaitTaken() { reader_.WaitTaken(play_, kTakeLimit); }
+
+void PlaybackEngine::SyncSink() {
+  if (!sink_ || playing_ == sinkActive_) return;
+  // Pausing a device waits for its thread, which may be rendering: nothing here holds a lock.
+  sinkActive_ = playing_;
+  sink_->SetActive(playing_);
+}
+
+}  // namespace tornello

@@ -1,0 +1,76 @@
+// The drive's transport: play, seek and stop on one drive, with positions that are the frame
+// being heard. Everything here runs on the user-interface thread and never waits on the drive
+// beyond a bounded hand-over; the drive's own thread and the audio sink live in ReadAhead.
+// Without an audio device the position advances with the clock instead.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+#include "platform/cd/drive.h"
+#include "platform/cd/transport/audio_sink.h"
+#include "platform/cd/transport/read_ahead.h"
+#include "platform/cd_audio.h"
+#include "platform/clock.h"
+
+namespace tornello {
+
+class PlaybackEngine final {
+ public:
+  // Polls the drive once before returning. A null sink, or one without a device, plays on
+  // the clock.
+  PlaybackEngine(std::unique_ptr<Drive> drive, std::unique_ptr<AudioSink> sink, Clock& clock);
+  ~PlaybackEngine();
+  PlaybackEngine(const PlaybackEngine&) = delete;
+  PlaybackEngine& operator=(const PlaybackEngine&) = delete;
+
+  struct Status {
+    CdMode mode = CdMode::NotReady;
+    std::shared_ptr<const DiscToc> toc;  // set while a disc is ready
+    std::int32_t position = 0;           // address; 0 without a disc
+  };
+  // Takes in what the drive last reported.
+  Status Query();
+
+  // Each returns false, changing nothing, without a disc or for an address outside it.
+  // Plays to the end of the disc from `from`, or from where the disc stands; from the end of
+  // the disc it starts again at the start. Never waits.
+  bool Play(std::optional<std::int32_t> from);
+  // Stops (if playing) at address; silent from the return on. `wait`: returns once the
+  // drive's thread has taken it, at once while that thread waits on the drive.
+  bool Seek(std::int32_t address, bool wait);
+  bool Stop(bool wait);
+
+  // Whether sound goes to a device, or the clock alone moves the position.
+  bool PlaysOnClock() const { return onClock_; }
+
+ private:
+  // Takes in the drive's last report and ends a play that has been heard to its end.
+  void Refresh();
+  void Apply(const DriveReport& report);
+  std::int32_t HeardFrames();
+  std::int32_t PositionNow();
+  void BeginPlay(std::int32_t from);
+  void EndPlay(std::int32_t at);
+  void WaitTaken();
+  void SyncSink();
+
+  ReadAhead reader_;
+  std::unique_ptr<AudioSink> sink_;
+  Clock& clock_;
+  bool onClock_ = true;
+  bool sinkActive_ = false;
+
+  DriveState driveState_ = DriveState::NotReady;
+  std::shared_ptr<const DiscToc> toc_;
+  bool playing_ = false;
+  std::int32_t stoppedAt_ = 0;
+  std::int32_t playFrom_ = 0;
+  std::int32_t playFrames_ = 0;  // audio frames from playFrom_ to the end of the disc
+  std::int64_t playStartMs_ = 0;
+  std::uint32_t play_ = 0;        // the reader's number for the last play or stop
+  std::int32_t heardFrames_ = 0;  // of this play: what has sounded never goes back
+};
+
+}  // namespace tornello

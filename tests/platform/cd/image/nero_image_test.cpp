@@ -1,0 +1,132 @@
+// NRG images: the footer check that stands before libcdio's parser, and a track-at-once image
+// that libcdio then reads, its CD-Text with it.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+
+#include "platform/cd/image/image_drive.h"
+#include "platform/cd/image/nero_footer.h"
+#include "tests/platform/cd/disc_images.h"
+#include "tests/platform/cd/text_packs.h"
+
+namespace tornello {
+namespace {
+
+std::string BigEndian(std::uint64_t value, int bytes) {
+  std::string text(static_cast<std::size_t>(bytes), '\0');
+  for (int i = bytes - 1; i >= 0; --i, value >>= 8)
+    text[static_cast<std::size_t>(i)] = static_cast<char>(value & 0xff);
+  return text;
+}
+
+std::string Chunk(const std::string& id, const std::string& data) {
+  return id + BigEndian(data.size(), 4) + data;
+}
+
+// One ETN2 entry: a track of `bytes` bytes at `offset` in the file, mode 7 (audio).
+std::string Etn2Entry(std::uint64_t offset, std::uint64_t bytes, std::uint32_t lsn,
+                      std::uint32_t mode = 7) {
+  return BigEndian(offset, 8) + BigEndian(bytes, 8) + BigEndian(mode, 4) + BigEndian(lsn, 4) +
+         BigEndian(0, 8);
+}
+
+// The tail of an image whose `data` bytes are followed by `chunks`, END! and the trailer.
+std::string Image(const std::string& data, const std::string& chunks) {
+  const std::string footer = chunks + Chunk("END!", "");
+  return data + footer + "NER5" + BigEndian(data.size(), 8);
+}
+
+std::optional<std::string> Check(const std::string& image) {
+  return NeroFooterFault(image, image.size());
+}
+
+TEST(NeroFooter, AWellFormedFooterPasses) {
+  const std::string data(2352 * 10, '\0');
+  EXPECT_EQ(Check(Image(data, Chunk("ETN2", Etn2Entry(0, data.size(), 0)))), std::nullopt);
+  EXPECT_EQ(Check(Image(data, Chunk("ETN2", Etn2Entry(0, data.size(), 0)) +
+                                  Chunk("SINF", BigEndian(1, 4)) +
+                                  Chunk("DAOX", std::string(22 + 42, '\0')))),
+            std::nullopt);
+}
+
+TEST(NeroFooter, DamagedFootersAreTurnedAway) {
+  const std::string data(2352 * 10, '\0');
+  const std::string track = Chunk("ETN2", Etn2Entry(0, data.size(), 0));
+  std::string tooManyTracks;
+  for (int i = 0; i < 100; ++i) tooManyTracks += Etn2Entry(0, 2352, static_cast<std::uint32_t>(i));
+  std::string cutChunk = Image(data, track);
+  cutChunk.replace(data.size() + 4, 4, BigEndian(5000, 4));  // ETN2 claims 5000 bytes
+  struct Case {
+    const char* what;
+    std::string image;
+  } cases[] = {
+      {"too short", "NER5"},
+      {"no trailer", std::string(100, '\0')},
+      {"footer beyond the file", data + track + "NER5" + BigEndian(1 << 30, 8)},
+      {"footer too long", std::string(5000, '\0') + Chunk("END!", "") + "NER5" + BigEndian(0, 8)},
+      {"no track", Image(data, "")},
+      {"no end", data + track + "NER5" + BigEndian(data.size(), 8)},
+      {"chunk past the end", cutChunk},
+      {"tracks twice", Image(data, track + track)},
+      {"over 99 tracks", Image(data, Chunk("ETN2", tooManyTracks))},
+      {"unknown mode", Image(data, Chunk("ETN2", Etn2Entry(0, 2352, 0, 9)))},
+      {"odd cue entries", Image(data, Chunk("CUEX", std::string(24, '\0')))},
+      {"cue not at the lead-in", Image(data, Chunk("CUEX", std::string(32, '\0')))},
+      {"track extent",
+       Image(data, Chunk("ETNF", BigEndian(100, 4) + BigEndian(2352, 4) + BigEndian(7, 4) +
+                                     BigEndian(0, 4) + BigEndian(0, 4)))},
+      {"short disc-at-once chunk", Image(data, track + Chunk("DAOX", std::string(40, '\0')))},
+      {"session chunk", Image(data, track + Chunk("SINF", "abc"))},
+      {"track past the data", Image(data, Chunk("ETN2", Etn2Entry(0, data.size() + 2352, 0)))},
+      {"track beyond the data", Image(data, Chunk("ETN2", Etn2Entry(data.size() * 2, 2352, 0)))},
+  };
+  for (const Case& c : cases) EXPECT_NE(Check(c.image), std::nullopt) << c.what;
+}
+
+// A track-at-once image of one track of `samples`, its footer holding `chunks` after the track's.
+std::filesystem::path WriteTrackAtOnce(const test::ScratchFolder& folder,
+                                       const std::vector<std::int16_t>& samples,
+                                       const std::string& chunks = "") {
+  std::string data(samples.size() * 2, '\0');
+  std::memcpy(data.data(), samples.data(), data.size());
+  test::WriteFile(folder / "disc.nrg",
+                  Image(data, Chunk("ETN2", Etn2Entry(0, data.size(), 0)) + chunks));
+  return folder / "disc.nrg";
+}
+
+TEST(NeroImage, ATrackAtOnceImageReadsBack) {
+  test::ScratchFolder folder("nrg");
+  const test::TestDisc disc{{{120}}};
+  const std::vector<std::int16_t> samples = disc.Samples(150, 120);
+  const auto drive = OpenNrgImage(WriteTrackAtOnce(folder, samples));
+  const DriveReport report = drive->Poll();
+  ASSERT_TRUE(report.toc);
+  EXPECT_EQ(report.toc->TrackCount(), 1);
+  EXPECT_EQ(report.toc->Find(1)->start, 150);
+  EXPECT_EQ(report.toc->LeadOut(), 150 + 120);
+  EXPECT_TRUE(report.toc->Titles().Empty());
+  std::vector<std::int16_t> read(samples.size());
+  drive->Read(150, 120, read.data());
+  EXPECT_EQ(read, samples);
+}
+
+TEST(NeroImage, ItsCdTextChunkTitlesTheDisc) {
+  test::ScratchFolder folder("nrg-text");
+  test::TextPacks packs;
+  packs.Add(0x80, {"Burnt Disc", "Only Track"});
+  packs.Add(0x81, {"The Burner", "The Burner"});
+  const std::vector<std::uint8_t> bytes = packs.Bytes(test::kLatin1, 1);
+  const auto drive =
+      OpenNrgImage(WriteTrackAtOnce(folder, test::TestDisc{{{120}}}.Samples(150, 120),
+                                    Chunk("CDTX", std::string(bytes.begin(), bytes.end()))));
+  const DriveReport report = drive->Poll();
+  ASSERT_TRUE(report.toc);
+  DiscTitles titles;
+  titles.disc = {"Burnt Disc", "The Burner"};
+  titles.tracks[1] = {"Only Track", "The Burner"};
+  EXPECT_EQ(report.toc->Titles(), titles);
+}
+
+}  // namespace
+}  // namespace tornello

@@ -1,0 +1,36 @@
+// An audio sink that stands in for the CD audio device: the test pulls the samples the
+// device would be handed, at its own pace, and keeps every one of them.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/cd/media_player.h"
+#include "platform/cd/transport/audio_sink.h"
+
+namespace tornello::test {
+
+class CaptureSink final : public AudioSink {
+ public:
+  bool Open(AudioSource& source) override {
+    source_ = &source;
+    return true;
+  }
+  void Close() override { source_ = nullptr; }
+  void SetActive(bool active) override { active_ = active; }
+
+  bool Active() const { return active_; }
+  // Hands the device `sampleFrames` sample frames, as its callback would, once the drive has
+  // read them; returns the samples (left and right interleaved).
+  std::vector<std::int16_t> Pull(int sampleFrames);
+
+ private:
+  AudioSource* source_ = nullptr;
+  bool active_ = false;
+};
+
+// A factory for TMediaPlayer that makes one capture sink and tells where it is.
+AudioSinkFactory CaptureInto(CaptureSink*& sink);
+
+}  // namespace tornello::test

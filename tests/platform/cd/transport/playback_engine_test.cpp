@@ -1,0 +1,199 @@
+// The drive's transport against drives the test steers: a command that waits never waits on
+// a drive busy in a read, and nothing of what that read brings back sounds; the drive's polls
+// carry a tray opened mid-play, a disc
+// swap and a drive that stops answering through to what the user interface is told and hears.
+#include "platform/cd/transport/playback_engine.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <condition_variable>
+#include <functional>
+#include <future>
+#include <mutex>
+#include <thread>
+
+#include "tests/fakes/scripted_drive.h"
+#include "tests/platform/cd/transport/capture_sink.h"
+
+namespace tornello {
+namespace {
+
+// One audio track of ten seconds; every read waits at a gate the test opens, and brings back
+// a sound that is never silence.
+class GatedDrive final : public Drive {
+ public:
+  int PollIntervalMs() const override { return 0; }
+  DriveReport Poll() override { return {DriveState::Ready, toc_}; }
+  void Read(std::int32_t, int count, std::int16_t* samples) override {
+    std::unique_lock lock(mutex_);
+    entered_ = true;
+    changed_.notify_all();
+    changed_.wait(lock, [&] { return open_; });
+    returned_ = true;
+    std::fill(samples, samples + count * kSamplesPerFrame, std::int16_t{7});
+  }
+
+  void WaitEntered() {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return entered_; });
+  }
+  void OpenGate() {
+    std::lock_guard lock(mutex_);
+    open_ = true;
+    changed_.notify_all();
+  }
+  bool Returned() {
+    std::lock_guard lock(mutex_);
+    return returned_;
+  }
+
+ private:
+  std::shared_ptr<const DiscToc> toc_ =
+      std::make_shared<const DiscToc>(std::vector<TocTrack>{{1, 150, true}}, 150 + 750);
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool entered_ = false;
+  bool open_ = false;
+  bool returned_ = false;
+};
+
+TEST(PlaybackEngine, AStopThatWaitsReturnsWhileTheDriveIsInAReadAndNothingOfThatReadSounds) {
+  auto owned = std::make_unique<GatedDrive>();
+  GatedDrive& drive = *owned;
+  auto capture = std::make_unique<test::CaptureSink>();
+  test::CaptureSink& sink = *capture;
+  ManualClock clock;
+  PlaybackEngine engine(std::move(owned), std::move(capture), clock);
+  ASSERT_TRUE(engine.Play(std::nullopt));
+  drive.WaitEntered();
+  // The read is held up for far less than a command would ever wait: a stop that waited for
+  // it would return after the gate opened.
+  std::thread opener([&] {
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    drive.OpenGate();
+  });
+  EXPECT_TRUE(engine.Stop(/*wait=*/true));
+  EXPECT_FALSE(drive.Returned());
+  EXPECT_EQ(engine.Query().mode, CdMode::Stopped);
+  opener.join();
+  while (!drive.Returned()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  const std::vector<std::int16_t> heard = sink.Pull(4 * kSampleFramesPerFrame);
+  EXPECT_TRUE(std::all_of(heard.begin(), heard.end(), [](std::int16_t s) { return s == 0; }));
+}
+
+// Two discs that differ in length, so their samples differ too.
+std::shared_ptr<const DiscToc> DiscOf(std::int32_t frames) {
+  return std::make_shared<const DiscToc>(std::vector<TocTrack>{{1, 150, true}}, 150 + frames);
+}
+
+class PollingTest : public ::testing::Test {
+ protected:
+  PollingTest() {
+    auto owned = std::make_unique<test::ScriptedDrive>(DriveReport{DriveState::Ready, discA_});
+    drive_ = owned.get();
+    auto sink = std::make_unique<test::CaptureSink>();
+    sink_ = sink.get();
+    engine_ = std::make_unique<PlaybackEngine>(std::move(owned), std::move(sink), clock_);
+  }
+  ~PollingTest() override {
+    drive_->Answer();
+    engine_.reset();
+  }
+
+  // Queries as the user interface does until `mode` shows, or fails after a while.
+  PlaybackEngine::Status WaitForMode(CdMode mode) {
+    PlaybackEngine::Status status;
+    for (int i = 0; i < 2000; ++i) {
+      status = engine_->Query();
+      if (status.mode == mode) return status;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ADD_FAILURE() << "mode " << static_cast<int>(mode) << " never showed";
+    return status;
+  }
+  // Whether every sample is `value`.
+  static bool AllAre(const std::vector<std::int16_t>& samples, std::int16_t value) {
+    return std::all_of(samples.begin(), samples.end(), [&](std::int16_t s) { return s == value; });
+  }
+
+  std::shared_ptr<const DiscToc> discA_ = DiscOf(750);
+  std::shared_ptr<const DiscToc> discB_ = DiscOf(900);
+  ManualClock clock_;
+  test::ScriptedDrive* drive_ = nullptr;
+  test::CaptureSink* sink_ = nullptr;
+  std::unique_ptr<PlaybackEngine> engine_;
+};
+
+TEST_F(PollingTest, TrayOpenedMidPlaySilencesTheDiscAndTheNextDiscPlaysOnceReady) {
+  ASSERT_TRUE(engine_->Play(std::nullopt));
+  const std::vector<std::int16_t> first = sink_->Pull(kSampleFramesPerFrame);
+  EXPECT_TRUE(AllAre(first, test::ScriptedDrive::SampleOf(*discA_, 150)));
+  EXPECT_TRUE(sink_->Active());
+
+  drive_->Then({{DriveState::Open, nullptr}});
+  PlaybackEngine::Status status = WaitForMode(CdMode::Open);
+  EXPECT_EQ(status.toc, nullptr);
+  EXPECT_EQ(status.position, 0);
+  EXPECT_FALSE(sink_->Active());
+  // What was read ahead of the open disc never sounds.
+  EXPECT_TRUE(AllAre(sink_->Pull(4 * kSampleFramesPerFrame), 0));
+  EXPECT_FALSE(engine_->Play(std::nullopt));
+  EXPECT_FALSE(engine_->Stop(true));
+
+  drive_->Then({{DriveState::NotReady, nullptr}});
+  status = WaitForMode(CdMode::NotReady);
+  EXPECT_EQ(status.toc, nullptr);
+  EXPECT_FALSE(engine_->Play(std::nullopt));
+
+  drive_->Then({{DriveState::Ready, discB_}});
+  status = WaitForMode(CdMode::Stopped);
+  EXPECT_EQ(status.toc, discB_);
+  EXPECT_EQ(status.position, 150);
+  ASSERT_TRUE(engine_->Play(std::nullopt));
+  EXPECT_TRUE(
+      AllAre(sink_->Pull(kSampleFramesPerFrame), test::ScriptedDrive::SampleOf(*discB_, 150)));
+}
+
+TEST_F(PollingTest, AnotherDiscReportedWhilePlayingStandsStoppedAtItsStartAndIsSilent) {
+  ASSERT_TRUE(engine_->Play(160));
+  EXPECT_TRUE(
+      AllAre(sink_->Pull(kSampleFramesPerFrame), test::ScriptedDrive::SampleOf(*discA_, 160)));
+  drive_->Then({{DriveState::Ready, discB_}});
+  const PlaybackEngine::Status status = WaitForMode(CdMode::Stopped);
+  EXPECT_EQ(status.toc, discB_);
+  EXPECT_EQ(status.position, 150);
+  EXPECT_TRUE(AllAre(sink_->Pull(4 * kSampleFramesPerFrame), 0));
+}
+
+TEST_F(PollingTest, ADriveThatStopsAnsweringHoldsUpNoCommandAndIsHeardAgainOnceItAnswers) {
+  ASSERT_TRUE(engine_->Play(std::nullopt));
+  drive_->Hang();
+  for (int i = 0; i < 1000 && !drive_->Stuck(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  ASSERT_TRUE(drive_->Stuck());
+  // Run on a thread of their own so that a command that waits on the drive fails the test
+  // instead of hanging it.
+  const std::function<void()> commands[] = {
+      [&] { EXPECT_EQ(engine_->Query().mode, CdMode::Playing); },
+      [&] { EXPECT_TRUE(engine_->Stop(/*wait=*/false)); },
+      [&] { EXPECT_TRUE(engine_->Play(200)); },
+      [&] { EXPECT_TRUE(engine_->Seek(300, /*wait=*/false)); },
+      [&] { EXPECT_EQ(engine_->Query().position, 300); },
+  };
+  for (const auto& command : commands) {
+    auto done = std::async(std::launch::async, command);
+    if (done.wait_for(std::chrono::seconds(2)) != std::future_status::ready) {
+      ADD_FAILURE() << "a command waited on a drive that does not answer";
+      drive_->Answer();
+    }
+    done.wait();
+  }
+  EXPECT_TRUE(drive_->Stuck());
+  drive_->Answer();
+  drive_->Then({{DriveState::Open, nullptr}});
+  WaitForMode(CdMode::Open);
+}
+
+}  // namespace
+}  // namespace tornello
