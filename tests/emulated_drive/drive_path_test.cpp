@@ -177,6 +177,49 @@ TEST_F(DrivePathTest, FirstReadErrorsAreRepairedAndAnUnreadableRangeIsSilentForT
   EXPECT_FALSE(drive_.LogWith("medium error").empty());
 }
 
+// Unreadable stretches where paranoia has nothing before or after them to lean on: the disc's
+// first sectors, its last, a track's first when the play starts there.
+TEST_F(DrivePathTest, UnreadableSectorsAnywhereAreExactSilenceForThemAndTheDiscGoesOn) {
+  const TestDisc disc = DiscA();
+  const std::int32_t second = disc.TrackStart(2);
+  struct Case {
+    const char* what;
+    std::int32_t from, to;  // addresses, unreadable from..to-1
+    std::int32_t play;      // address the play starts at
+  };
+  const Case cases[] = {
+      {"the first sector", 150, 151, 150},
+      {"the first five sectors", 151, 156, 150},
+      {"the first second", 150, 225, 150},
+      {"the last sectors", disc.LeadOut() - 6, disc.LeadOut(), 150},
+      {"a track's first sector, played from there", second, second + 1, second},
+      {"a track's first sectors, played from there", second + 1, second + 6, second},
+  };
+  drive_.Insert(cueA_);
+  for (const Case& c : cases) {
+    drive_.Set("unreadable", "");
+    drive_.AddRange("unreadable", c.from - 150, c.to - 150);
+    auto player = Start();
+    ASSERT_EQ(player->Mode(), CdMode::Stopped) << c.what;
+    player->PlayFrom(static_cast<std::uint32_t>(std::int64_t{c.play} * 1000 / 75));
+    const std::int32_t frames = disc.LeadOut() - c.play;
+    const std::vector<std::int16_t> heard = sink_->Pull(frames * kSampleFrames);
+    std::vector<std::int16_t> expected = disc.Samples(c.play, frames);
+    std::fill(expected.begin() + std::size_t{1176} * (c.from - c.play),
+              expected.begin() + std::size_t{1176} * (c.to - c.play), std::int16_t{0});
+    ASSERT_EQ(heard.size(), expected.size()) << c.what;
+    for (std::int32_t f = 0; f < frames; ++f) {
+      const auto at = heard.begin() + std::size_t{1176} * f;
+      if (!std::equal(at, at + 1176, expected.begin() + std::size_t{1176} * f)) {
+        ADD_FAILURE() << c.what << ": frame " << c.play + f << " is not the disc's sound"
+                      << (Silent({at, at + 1176}) ? " (silent)" : "");
+        break;
+      }
+    }
+    EXPECT_FALSE(drive_.LogWith("medium error").empty()) << c.what;
+  }
+}
+
 TEST_F(DrivePathTest, ASlowDriveNeverHoldsUpTheInterfaceThreadAndPlaysOnWithoutNoise) {
   drive_.Insert(cueA_);
   auto player = Start();
