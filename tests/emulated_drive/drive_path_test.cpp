@@ -6,9 +6,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <mutex>
 #include <stdexcept>
 #include <thread>
 
@@ -254,6 +256,125 @@ TEST_F(DrivePathTest, ASlowDriveNeverHoldsUpTheInterfaceThreadAndPlaysOnWithoutN
       std::chrono::steady_clock::now() - closing);
   RecordProperty("close_during_slow_read_ms", static_cast<int>(close.count()));
   std::printf("closing during a slow read: %lld ms\n", static_cast<long long>(close.count()));
+}
+
+TEST_F(DrivePathTest, ANotReadySpellWithTheSameDiscGoesOnWhereItWasAndAnotherDiscStartsOver) {
+  drive_.Insert(cueA_);
+  const TestDisc disc = DiscA();
+  auto player = Start();
+  player->Play();
+  sink_->Pull(40 * kSampleFrames);
+  drive_.Set("ready", "no");
+  ASSERT_TRUE(WaitForMode(*player, CdMode::NotReady));
+  drive_.Set("ready", "");
+  ASSERT_TRUE(WaitForMode(*player, CdMode::Stopped));
+  EXPECT_EQ(player->Position(), 190u * 1000 / 75);
+  // The turntable, still turning, asks for the play again.
+  player->Play();
+  EXPECT_TRUE(sink_->Pull(30 * kSampleFrames) == disc.Samples(190, 30));
+
+  drive_.Set("ready", "no");
+  ASSERT_TRUE(WaitForMode(*player, CdMode::NotReady));
+  drive_.Insert(cueB_);
+  drive_.Set("ready", "");
+  ASSERT_TRUE(WaitForMode(*player, CdMode::Stopped));
+  EXPECT_EQ(player->Tracks(), 3);
+  EXPECT_EQ(player->Position(), 150u * 1000 / 75);
+}
+
+// A sink that takes the sound as a device does, in real time whether or not it is there.
+class RealTimeSink final : public AudioSink {
+ public:
+  explicit RealTimeSink(std::vector<std::int16_t>& heard) : heard_(heard) {}
+  ~RealTimeSink() override { Close(); }
+  bool Open(AudioSource& source) override {
+    source_ = &source;
+    thread_ = std::thread([this] { Pace(); });
+    return true;
+  }
+  void Close() override {
+    quit_ = true;
+    if (thread_.joinable()) thread_.join();
+  }
+  void SetActive(bool) override {}
+
+ private:
+  void Pace() {
+    constexpr int kBuffer = 441;  // 10 ms
+    auto next = std::chrono::steady_clock::now();
+    std::vector<std::int16_t> buffer(2 * kBuffer);
+    while (!quit_) {
+      source_->Render(buffer.data(), kBuffer);
+      {
+        std::lock_guard lock(mutex_);
+        heard_.insert(heard_.end(), buffer.begin(), buffer.end());
+      }
+      next += std::chrono::milliseconds(10);
+      std::this_thread::sleep_until(next);
+    }
+  }
+
+  std::vector<std::int16_t>& heard_;
+  AudioSource* source_ = nullptr;
+  std::atomic<bool> quit_{false};
+  std::mutex mutex_;
+  std::thread thread_;
+};
+
+// Sample frames of silence put into `heard` between the disc's first sample and its last
+// heard, when everything else is `disc`'s sound from `from` on in order; -1 for anything else
+// (a sample lost, repeated or wrong), -2 when the disc never starts.
+std::int64_t InsertedSilence(const std::vector<std::int16_t>& heard, const TestDisc& disc,
+                             std::int32_t from, std::int32_t frames) {
+  const std::vector<std::int16_t> expected = disc.Samples(from, frames);
+  auto at = std::search(heard.begin(), heard.end(), expected.begin(), expected.begin() + 1176);
+  if (at == heard.end()) return -2;
+  std::size_t next = 0;
+  std::int64_t inserted = 0;
+  for (; at + 1 < heard.end() && next + 1 < expected.size(); at += 2) {
+    if (at[0] == expected[next] && at[1] == expected[next + 1]) {
+      next += 2;
+    } else if (at[0] == 0 && at[1] == 0) {
+      ++inserted;
+    } else {
+      return -1;
+    }
+  }
+  return inserted;
+}
+
+// Paranoia reads whole blocks, twice, before it hands out their first frame: a drive a little
+// over three times real time keeps up only if the ring outlasts that, and a slower one is
+// heard with gaps and never a sample lost.
+TEST_F(DrivePathTest, ADriveAtThreeTimesRealTimePlaysWithoutAGapAndASlowerOneResumesExactly) {
+  const TestDisc disc{{{1800}}};
+  test::ScratchFolder folder{"real-time"};
+  drive_.Insert(test::WriteBinCue(disc, folder.Path()));
+  struct Case {
+    const char* what;
+    const char* readUs;  // per sector; real time is 13333
+    bool gapless;
+  };
+  const Case cases[] = {{"3.3x", "4040", true}, {"0.8x", "16600", false}};
+  for (const Case& c : cases) {
+    drive_.Set("read_us", c.readUs);
+    std::vector<std::int16_t> heard;
+    auto player = std::make_unique<TMediaPlayer>(
+        "", clock_, [&] { return std::make_unique<RealTimeSink>(heard); });
+    player->Open();
+    player->Play();
+    std::this_thread::sleep_for(std::chrono::seconds(c.gapless ? 20 : 8));
+    player->Close();
+    const std::int64_t inserted = InsertedSilence(heard, disc, 150, disc.LeadOut() - 150);
+    RecordProperty(std::string("inserted_silence_") + c.what, static_cast<int>(inserted));
+    std::printf("%s: %lld sample frames of silence inserted\n", c.what,
+                static_cast<long long>(inserted));
+    if (c.gapless) {
+      EXPECT_EQ(inserted, 0) << c.what;
+    } else {
+      EXPECT_GT(inserted, 0) << c.what;
+    }
+  }
 }
 
 TEST_F(DrivePathTest, ADriveThatVanishesWhilePlayingIsOpenAndLeftAlone) {
