@@ -321,35 +321,43 @@ class RealTimeSink final : public AudioSink {
   std::thread thread_;
 };
 
-// Sample frames of silence put into `heard` between the disc's first sample and its last
-// heard, when everything else is `disc`'s sound from `from` on in order; -1 for anything else
-// (a sample lost, repeated or wrong), -2 when the disc never starts.
-std::int64_t InsertedSilence(const std::vector<std::int16_t>& heard, const TestDisc& disc,
-                             std::int32_t from, std::int32_t frames) {
+// What a capture holds: `disc`'s sound from `from` on in order, with silence put in between.
+struct Hearing {
+  bool inOrder = false;          // nothing lost, repeated or wrong
+  std::int64_t discSamples = 0;  // sample frames of the disc heard from its start
+  std::int64_t inserted = 0;     // sample frames of silence put in after the first sample
+};
+Hearing Hear(const std::vector<std::int16_t>& heard, const TestDisc& disc, std::int32_t from,
+             std::int32_t frames) {
   const std::vector<std::int16_t> expected = disc.Samples(from, frames);
+  Hearing hearing;
   auto at = std::search(heard.begin(), heard.end(), expected.begin(), expected.begin() + 1176);
-  if (at == heard.end()) return -2;
+  if (at == heard.end()) return hearing;
   std::size_t next = 0;
-  std::int64_t inserted = 0;
   for (; at + 1 < heard.end() && next + 1 < expected.size(); at += 2) {
     if (at[0] == expected[next] && at[1] == expected[next + 1]) {
       next += 2;
     } else if (at[0] == 0 && at[1] == 0) {
-      ++inserted;
+      ++hearing.inserted;
     } else {
-      return -1;
+      return hearing;
     }
   }
-  return inserted;
+  hearing.inOrder = true;
+  hearing.discSamples = static_cast<std::int64_t>(next / 2);
+  return hearing;
 }
 
 // Paranoia reads whole blocks, twice, before it hands out their first frame: a drive a little
 // over three times real time keeps up only if the ring outlasts that, and a slower one is
 // heard with gaps and never a sample lost.
 TEST_F(DrivePathTest, ADriveAtThreeTimesRealTimePlaysWithoutAGapAndASlowerOneResumesExactly) {
-  const TestDisc disc{{{1800}}};
+  // Longer than paranoia's own blocks of 16 s: each of its blocks, and each of the 4 s blocks
+  // the drive asks of it, begins in the middle of the play.
+  const TestDisc disc{{{1500}}};
   test::ScratchFolder folder{"real-time"};
   drive_.Insert(test::WriteBinCue(disc, folder.Path()));
+  const std::int32_t frames = disc.LeadOut() - 150;
   struct Case {
     const char* what;
     const char* readUs;  // per sector; real time is 13333
@@ -363,16 +371,23 @@ TEST_F(DrivePathTest, ADriveAtThreeTimesRealTimePlaysWithoutAGapAndASlowerOneRes
         "", clock_, [&] { return std::make_unique<RealTimeSink>(heard); });
     player->Open();
     player->Play();
-    std::this_thread::sleep_for(std::chrono::seconds(c.gapless ? 20 : 8));
+    // The whole disc without a gap; the slower drive for long enough to fall behind.
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(c.gapless ? 60 : 10);
+    while (std::chrono::steady_clock::now() < limit && player->Mode() == CdMode::Playing)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
     player->Close();
-    const std::int64_t inserted = InsertedSilence(heard, disc, 150, disc.LeadOut() - 150);
-    RecordProperty(std::string("inserted_silence_") + c.what, static_cast<int>(inserted));
-    std::printf("%s: %lld sample frames of silence inserted\n", c.what,
-                static_cast<long long>(inserted));
+    const Hearing hearing = Hear(heard, disc, 150, frames);
+    RecordProperty(std::string("inserted_silence_") + c.what, static_cast<int>(hearing.inserted));
+    std::printf("%s: %lld sample frames of the disc heard, %lld of silence put in\n", c.what,
+                static_cast<long long>(hearing.discSamples),
+                static_cast<long long>(hearing.inserted));
+    EXPECT_TRUE(hearing.inOrder) << c.what;
     if (c.gapless) {
-      EXPECT_EQ(inserted, 0) << c.what;
+      EXPECT_EQ(hearing.discSamples, std::int64_t{frames} * kSampleFrames) << c.what;
+      EXPECT_EQ(hearing.inserted, 0) << c.what;
     } else {
-      EXPECT_GT(inserted, 0) << c.what;
+      EXPECT_GT(hearing.discSamples, 0) << c.what;
+      EXPECT_GT(hearing.inserted, 0) << c.what;
     }
   }
 }
