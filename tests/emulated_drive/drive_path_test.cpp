@@ -352,9 +352,9 @@ Hearing Hear(const std::vector<std::int16_t>& heard, const TestDisc& disc, std::
 // over three times real time keeps up only if the ring outlasts that, and a slower one is
 // heard with gaps and never a sample lost.
 TEST_F(DrivePathTest, ADriveAtThreeTimesRealTimePlaysWithoutAGapAndASlowerOneResumesExactly) {
-  // Longer than paranoia's own blocks of 16 s: each of its blocks, and each of the 4 s blocks
-  // the drive asks of it, begins in the middle of the play.
-  const TestDisc disc{{{1500}}};
+  // Two of paranoia's own blocks of 16 s and more: a whole block begins in the middle of the
+  // play, as do many of the 4 s blocks the drive asks of it.
+  const TestDisc disc{{{2550}}};
   test::ScratchFolder folder{"real-time"};
   drive_.Insert(test::WriteBinCue(disc, folder.Path()));
   const std::int32_t frames = disc.LeadOut() - 150;
@@ -372,7 +372,7 @@ TEST_F(DrivePathTest, ADriveAtThreeTimesRealTimePlaysWithoutAGapAndASlowerOneRes
     player->Open();
     player->Play();
     // The whole disc without a gap; the slower drive for long enough to fall behind.
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(c.gapless ? 60 : 10);
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(c.gapless ? 90 : 10);
     while (std::chrono::steady_clock::now() < limit && player->Mode() == CdMode::Playing)
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     player->Close();

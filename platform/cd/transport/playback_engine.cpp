@@ -12,7 +12,7 @@ namespace {
 constexpr auto kTakeLimit = std::chrono::seconds(5);
 // The drive's thread is waited for this long at the end: the program ends within a second
 // whatever the drive is doing.
-constexpr auto kQuitLimit = std::chrono::milliseconds(300);
+constexpr auto kQuitLimit = std::chrono::milliseconds(100);
 
 }  // namespace
 
