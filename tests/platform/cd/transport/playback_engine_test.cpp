@@ -200,15 +200,18 @@ TEST_F(PollingTest, ANotReadySpellKeepsThePlaceOfTheSameDiscOnlyAnotherDiscStart
 TEST_F(PollingTest, AThrowFromTheDriveIsAFaultThatLeavesTheDriveOpenUntilTheNextPoll) {
   struct Case {
     const char* what;
-    void (test::ScriptedDrive::*arm)();
+    bool inRead;
   };
-  const Case cases[] = {{"in a poll", &test::ScriptedDrive::ThrowInPoll},
-                        {"in a read", &test::ScriptedDrive::ThrowInRead}};
+  const Case cases[] = {{"in a poll", false}, {"in a read", true}};
   for (const Case& c : cases) {
     ASSERT_TRUE(engine_->Play(150)) << c.what;
     sink_->Pull(kSampleFramesPerFrame);
     const int polls = drive_->Polls();
-    (drive_->*c.arm)();
+    if (c.inRead) {
+      drive_->ThrowInRead();
+    } else {
+      drive_->ThrowInPoll();
+    }
     // A read is only asked once the ring runs low: a new play asks at once.
     ASSERT_TRUE(engine_->Play(200)) << c.what;
     WaitForMode(CdMode::Open);
