@@ -23,7 +23,7 @@ std::shared_ptr<const DiscToc> TitleLookup::Titled(const std::shared_ptr<const D
 
 void TitleLookup::Take(std::uint64_t request, const DiscTitles& titles) {
   // An answer for a disc since taken out is dropped.
-  if (request == 0 || request != request_ || !seen_) return;
+  if (titles.Empty() || request == 0 || request != request_ || !seen_) return;
   auto titled = std::make_shared<DiscToc>(*seen_);
   titled->SetTitles(titles);
   titled_ = std::move(titled);

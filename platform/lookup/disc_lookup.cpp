@@ -66,16 +66,15 @@ void DiscLookup::Run() {
     const Request request = std::move(*pending_);
     pending_.reset();
     cancel_ = false;
-    const std::optional<DiscTitles> titles = Find(request, lock);
-    if (!titles || Overtaken(request.number)) continue;
+    const DiscTitles titles = Find(request, lock);
+    if (Overtaken(request.number)) continue;
     lock.unlock();
-    answered_(request.number, *titles);
+    answered_(request.number, titles);
     lock.lock();
   }
 }
 
-std::optional<DiscTitles> DiscLookup::Find(const Request& request,
-                                           std::unique_lock<std::mutex>& lock) {
+DiscTitles DiscLookup::Find(const Request& request, std::unique_lock<std::mutex>& lock) {
   lock.unlock();
   const std::optional<std::string> discId = MusicBrainzDiscId(request.toc);
   std::optional<DiscTitles> cached;
@@ -84,23 +83,20 @@ std::optional<DiscTitles> DiscLookup::Find(const Request& request,
   lock.lock();
   if (!discId) {
     std::cerr << "tornello: the disc's table of contents gives no disc ID" << std::endl;
-    return std::nullopt;
+    return {};
   }
-  if (cached) {
-    if (cached->Empty()) return std::nullopt;
-    return cached;
-  }
+  if (cached) return *cached;
   return Fetch(*discId, request.toc.first, lock);
 }
 
-std::optional<DiscTitles> DiscLookup::Fetch(const std::string& discId, int firstTrack,
-                                            std::unique_lock<std::mutex>& lock) {
+DiscTitles DiscLookup::Fetch(const std::string& discId, int firstTrack,
+                              std::unique_lock<std::mutex>& lock) {
   const std::uint64_t number = asked_;
   // MusicBrainz asks for no more than one request a second.
   if (lastRequest_) {
     const auto due = *lastRequest_ + std::chrono::milliseconds(settings_.requestIntervalMs);
     wake_.wait_until(lock, due, [&] { return Overtaken(number); });
-    if (Overtaken(number)) return std::nullopt;
+    if (Overtaken(number)) return {};
   }
   lastRequest_ = std::chrono::steady_clock::now();
   lock.unlock();
@@ -130,16 +126,13 @@ std::optional<DiscTitles> DiscLookup::Fetch(const std::string& discId, int first
     }
   }
   lock.lock();
-  if (Overtaken(number)) return std::nullopt;
+  if (Overtaken(number)) return {};
   if (!fault.empty()) {
     Say(discId, fault);
-    return std::nullopt;
+    return {};
   }
-  if (titles->Empty()) {
-    Say(discId, "MusicBrainz does not know it");
-    return std::nullopt;
-  }
-  return titles;
+  if (titles->Empty()) Say(discId, "MusicBrainz does not know it");
+  return *titles;
 }
 
 }  // namespace tornello

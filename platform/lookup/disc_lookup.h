@@ -1,6 +1,7 @@
 // Titles for pressed discs from MusicBrainz by disc ID, found on a thread of its own: the cache
-// first, then at most one request a second to the web service. Answers come back through a
-// callback on that thread; failures leave one line on standard error and no titles.
+// first, then at most one request a second to the web service. Every look-up that is not
+// overtaken by a newer one is answered through a callback on that thread; a failure answers
+// no titles and leaves one line on standard error.
 #pragma once
 
 #include <atomic>
@@ -36,7 +37,7 @@ std::string LookupBaseUrl();
 
 class DiscLookup {
  public:
-  // Runs on the look-up thread with a request's number and the titles found (never empty).
+  // Runs on the look-up thread with a request's number and the titles found (empty: none).
   using Answered = std::function<void(std::uint64_t request, const DiscTitles& titles)>;
 
   DiscLookup(LookupSettings settings, Answered answered);
@@ -56,10 +57,10 @@ class DiscLookup {
   };
 
   void Run();
-  // The titles for one disc, from the cache or the network; nullopt when there are none.
-  std::optional<DiscTitles> Find(const Request& request, std::unique_lock<std::mutex>& lock);
-  std::optional<DiscTitles> Fetch(const std::string& discId, int firstTrack,
-                                  std::unique_lock<std::mutex>& lock);
+  // The titles for one disc, from the cache or the network. Called and returning with the lock
+  // held, which is let go while the disc ID is made, the cache read and the network asked.
+  DiscTitles Find(const Request& request, std::unique_lock<std::mutex>& lock);
+  DiscTitles Fetch(const std::string& discId, int firstTrack, std::unique_lock<std::mutex>& lock);
   // Whether a newer request or the shutdown has overtaken request `number`.
   bool Overtaken(std::uint64_t number) const { return stop_ || asked_ != number; }
 
