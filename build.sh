@@ -76,7 +76,7 @@ case "${1:-}" in
         -DTORNELLO_WERROR=$werror
       cmake --build build-tsan -j "$(nproc)" --target tornello_tests emulated_drive_tests
       ctest --test-dir build-tsan --output-on-failure -j "$(nproc)" --timeout 600 \
-        -R 'PlaybackEngine|Polling|MediaPlayer|SdlAudio|EmulatedDrive'
+        -R 'PlaybackEngine|Polling|MediaPlayer|SdlAudio|EmulatedDrive|DiscLookup'
       # CI also fuzzes the disc image path briefly and installs and starts the Debian package.
       tools/fuzz_disc_image.sh 60
       tools/package_check.sh build-package

@@ -4,7 +4,7 @@
 # the window title; the next start is titled from the cache with the server gone; a server that
 # hangs, refuses or answers nonsense leaves the turntable starting as fast as without a look-up
 # and says one line; a disc swapped during its look-up keeps none of the old answer; a disc
-# with CD-Text is never looked up.
+# with CD-Text, or in an image, is never looked up.
 if [ -z "${TORNELLO_E2E_BUS:-}" ]; then
   exec env TORNELLO_E2E_BUS=1 dbus-run-session -- "$0" "$@"
 fi
@@ -257,5 +257,20 @@ quit cdtext
 [ "$(requests | wc -l)" = 1 ] || fail "cdtext: requests: $(requests)"
 requests | grep -qF "$id_a" || fail "cdtext: requests: $(requests)"
 requests | grep -qF "$id_c" && fail "disc C was looked up: $(requests)"
+# 7. A disc image is never looked up, though MusicBrainz knows the disc it holds: started on
+# image A, then the drive, holding disc B, dropped on the window: B's is the only request.
+rm -rf "$E2E_DIR/cache"
+: >"$answers/requests.log"
+sed 's/Songs of the Turntable/The Swapped Disc/; s/Needle Drop/Swapped Track/g' \
+  "$answers/$id_a.json" >"$answers/$id_b.json"
+drive_set disc "$E2E_DIR/b/disc.cue"
+launch image "$E2E_DIR/a/disc.cue"
+wait_meta xesam:trackNumber 1 10
+"$build/tests/xdnd_drop" "$win" /dev/sr0 || fail "the drop of the drive was not taken"
+wait_meta xesam:album "The Swapped Disc" 10
+quit image
+[ "$(requests | wc -l)" = 1 ] || fail "image: requests: $(requests)"
+requests | grep -qF "$id_b" || fail "image: requests: $(requests)"
 echo "title_lookup: titles by disc ID in the media control and the window title, from the cache"
-echo "without a server, never in the way of a start, none of a swapped disc's, none asked for with CD-Text"
+echo "without a server, never in the way of a start, none of a swapped disc's, none asked for with"
+echo "CD-Text or for an image"
