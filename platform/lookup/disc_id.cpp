@@ -35,7 +35,7 @@ DiscIdToc DiscIdTocOf(const DiscToc& toc) {
 
 std::optional<std::string> MusicBrainzDiscId(const DiscIdToc& toc) {
   if (toc.first < 1 || toc.last < toc.first || toc.last > 99 ||
-      toc.offsets.size() != static_cast<std::size_t>(toc.last - toc.first + 1)) {
+      static_cast<int>(toc.offsets.size()) != toc.last - toc.first + 1) {
     return std::nullopt;
   }
   // libdiscid's table: the lead-out first, then each track at its own number.

@@ -90,7 +90,7 @@ DiscTitles DiscLookup::Find(const Request& request, std::unique_lock<std::mutex>
 }
 
 DiscTitles DiscLookup::Fetch(const std::string& discId, int firstTrack,
-                              std::unique_lock<std::mutex>& lock) {
+                             std::unique_lock<std::mutex>& lock) {
   const std::uint64_t number = asked_;
   // MusicBrainz asks for no more than one request a second.
   if (lastRequest_) {

@@ -34,7 +34,8 @@ DiscTitles MediumTitles(const json& release, const json& medium, int firstTrack)
   const auto tracks = medium.find("tracks");
   if (tracks == medium.end() || !tracks->is_array()) return titles;
   for (const json& track : *tracks) {
-    // Position 0 is a hidden track before track 1, which the disc does not number.
+    // The hidden track before track 1 comes apart, as the medium's "pregap"; a position that
+    // maps outside 1..99 names no track the disc holds.
     const int position = track.value("position", 0);
     const int number = firstTrack + position - 1;
     if (position < 1 || number > 99) continue;
