@@ -51,7 +51,8 @@ struct ReadWatch {
 };
 thread_local ReadWatch* watch = nullptr;
 
-// Paranoia gives up at once on a read that fails with ENOMEDIUM, wherever it is in its retries.
+// Paranoia's reads, all of them made within DeviceDrive::Read, where the watch is set. Paranoia
+// gives up at once on a read that fails with ENOMEDIUM, wherever it is in its retries.
 long WatchedRead(cdrom_drive_t* drive, void* samples, lsn_t from, long sectors) {
   ReadWatch& w = *watch;
   if (Steady::now() >= w.deadline) {
