@@ -19,6 +19,10 @@ e2e_cleanup() {
 }
 trap e2e_cleanup EXIT
 
+# No session bus but the test's own (desktop_control.sh starts one): a program under test never
+# joins the desktop's.
+[ -n "${TORNELLO_E2E_BUS:-}" ] || export DBUS_SESSION_BUS_ADDRESS="unix:path=$E2E_DIR/no-bus"
+
 fail() {
   echo "FAIL: $*" >&2
   exit 1
