@@ -25,7 +25,6 @@ E2E_PIDS+=($!)
 
 capture_audio "$E2E_DIR/stream.raw"
 start_program SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$CAPTURE_FIFO" "$build/demo/demo.cue"
-win=$WIN
 
 ctl() { playerctl -p tornello "$@"; }
 found_player() { playerctl -l 2>/dev/null | grep -qx tornello; }
@@ -41,7 +40,7 @@ wait_for() {
   done
   fail "playerctl $1 says '$got', not '$2'"
 }
-title_of() { xprop -id "$win" _NET_WM_NAME | sed -n 's/^_NET_WM_NAME(UTF8_STRING) = "\(.*\)"$/\1/p'; }
+title_of() { xprop -id "$WIN" _NET_WM_NAME | sed -n 's/^_NET_WM_NAME(UTF8_STRING) = "\(.*\)"$/\1/p'; }
 
 # The disc's own words, from the cue sheet: the disc's lines, then each track's.
 cue="$build/demo/demo.cue"

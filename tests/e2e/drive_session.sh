@@ -18,7 +18,6 @@ drive_set disc "$E2E_DIR/a/disc.cue"
 drive_set unreadable 1650 1725
 capture_audio "$E2E_DIR/cd.raw"
 start_program SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$CAPTURE_FIFO" LD_PRELOAD="$DRIVE_PRELOAD"
-pid=$PID
 wait_screen idle 30 'disc_shown()'
 
 noise_off  # the disc's samples alone in the stream
@@ -37,9 +36,9 @@ done
 drive_set read_us
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 # The processor time of 2 s of playing, to compare with 2 s after the drive vanished.
-before=$(cpu_ticks "$pid")
+before=$(cpu_ticks "$PID")
 sleep 2
-playing_ticks=$(($(cpu_ticks "$pid") - before))
+playing_ticks=$(($(cpu_ticks "$PID") - before))
 
 # Past the unreadable stretch, the tray opens.
 wait_sound 60 "disc_heard('$a', 1, offset=1725 * 2352)"
@@ -57,9 +56,9 @@ wait_screen disc_b 10 'disc_shown()'
 wait_sound 30 "disc_heard('$E2E_DIR/b/disc.bin', 2)"
 drive_set vanished yes
 wait_screen vanished 10 'no_disc_shown()'
-before=$(cpu_ticks "$pid")
+before=$(cpu_ticks "$PID")
 sleep 2
-vanished_ticks=$(($(cpu_ticks "$pid") - before))
+vanished_ticks=$(($(cpu_ticks "$PID") - before))
 wait_sound 20 'silent_tail(1.5)'
 
 quit_program Escape 5

@@ -17,7 +17,6 @@ server_up() { pactl info >/dev/null 2>&1; }
 wait_until 5 "the sound server starting" server_up
 
 start_program SDL_AUDIODRIVER=pulseaudio ALSOFT_DRIVERS=pulse "$build/demo/demo.cue"
-win=$WIN
 click_frame 557 437 # START/STOP: the click plays, the disc follows
 has_stream() { pactl list sink-inputs | grep -q '^Sink Input'; }
 wait_until 10 "a stream reaching the sound server" has_stream
@@ -34,7 +33,7 @@ grep -qF 'media.role = "music"' "$E2E_DIR/inputs.txt" || fail "no stream has the
 grep -qF 'media.name = "Audio Stream"' "$E2E_DIR/inputs.txt" && fail "the CD stream is unnamed"
 
 # The window's icon: 64 x 64 pixels, opaque in the middle, clear in the corners.
-xprop -id "$win" -notype 32c _NET_WM_ICON >"$E2E_DIR/icon.txt"
+xprop -id "$WIN" -notype 32c _NET_WM_ICON >"$E2E_DIR/icon.txt"
 python3 - "$E2E_DIR/icon.txt" <<'PY' || fail "the window's icon is not the program's"
 import sys
 words = [int(w) for w in open(sys.argv[1]).read().split("=", 1)[1].replace(",", " ").split()]

@@ -10,8 +10,7 @@ head -c $((44100 * 4 * 60)) /dev/zero >"$E2E_DIR/silence.bin"
 printf 'FILE "silence.bin" BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n' >"$E2E_DIR/silence.cue"
 capture_audio "$E2E_DIR/stream.raw"
 start_program SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$CAPTURE_FIFO" --window "$E2E_DIR/silence.cue"
-win=$WIN
-eval "$(xdotool getwindowgeometry --shell "$win")"
+eval "$(xdotool getwindowgeometry --shell "$WIN")"
 k=$((WIDTH / 640))
 window="${WIDTH}x$HEIGHT+$X+$Y"
 # The record's label, where it turns.
@@ -51,13 +50,13 @@ label_turns other || fail "the turntable stopped turning when another window too
 
 # Minimised, as a window manager does it: the state hidden, the window unmapped; silent for
 # a second and a half.
-xprop -id "$win" -f _NET_WM_STATE 32a -set _NET_WM_STATE _NET_WM_STATE_HIDDEN
-xdotool windowunmap "$win"
+xprop -id "$WIN" -f _NET_WM_STATE 32a -set _NET_WM_STATE _NET_WM_STATE_HIDDEN
+xdotool windowunmap "$WIN"
 t_min=$(now)
 wait_sound 20 'quiet_tail(1.5, 0.001)'
 t_restore=$(now)
-xprop -id "$win" -remove _NET_WM_STATE
-xdotool windowmap --sync "$win"
+xprop -id "$WIN" -remove _NET_WM_STATE
+xdotool windowmap --sync "$WIN"
 label_turns restored || fail "the turntable did not turn again after the window came back"
 wait_sound 20 'loud_tail(1, 0.002)'
 t_end=$(now)

@@ -17,12 +17,11 @@ read -r area_x area_y area_w area_h < <(xprop -root _NET_WORKAREA | sed 's/.*= /
   fail "the window manager sets no work area: $(cat "$E2E_DIR/openbox.log")"
 
 start_program --window "$build/demo/demo.cue"
-win=$WIN
 # xwininfo, since xdotool reports a reparented window's place off by its borders.
-geometry() { xwininfo -id "$win" | sed -n "s/^ *$1: *//p"; }
+geometry() { xwininfo -id "$WIN" | sed -n "s/^ *$1: *//p"; }
 # Framed with a title bar, and sized after it: a whole multiple of the frame.
 framed() {
-  read -r left right top bottom < <(xprop -id "$win" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
+  read -r left right top bottom < <(xprop -id "$WIN" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
   WIDTH=$(geometry Width) HEIGHT=$(geometry Height)
   k=$((WIDTH / 640))
   [[ ${top:-0} =~ ^[0-9]+$ ]] && [ "$top" -gt 0 ] && [ "$k" -gt 0 ] &&

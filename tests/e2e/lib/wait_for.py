@@ -6,13 +6,14 @@ below, tried again every tenth of a second; exit code 1 when the limit passes fi
     root window), scaled to 640 x 480, into SHOT until CONDITION holds of one; SHOT then holds it.
   wait_for.py sound CAPTURE SECONDS CONDITION: until CONDITION holds of the capture so far."""
 
+import array
 import os
 import subprocess
 import sys
 import time
 
-from frames import (PLACES, SECOND, Panel, arm_moved, disc_start, load_screenshot, mono, onsets,
-                    peaks, track_start)
+from frames import (PLACES, SECOND, Panel, arm_moved, load_screenshot, mono, peaks,
+                    track_start)
 from drive_screen import DriveScreen
 
 
@@ -65,9 +66,15 @@ def sound_names(stream):
         return stream.find(needle) >= 0
 
     def after_first_sound(seconds):
-        levels = peaks(mono(stream), 44100)
-        times = onsets(levels, 0.01, 0.02)
-        return bool(times) and len(levels) * 0.01 >= times[0] + seconds
+        """The capture holds `seconds` after its first 10 ms window above 0.02 (the first
+        onset), read only up to that window: the waits must not take the processor from the
+        program they watch."""
+        samples = array.array("h", stream[:whole])
+        window = 441 * 2
+        for start in range(0, len(samples) - window + 1, window):
+            if max(abs(v) for v in samples[start:start + window]) / 32768 > 0.02:
+                return whole // 4 >= start // 2 + int(seconds * 44100)
+        return False
 
     def blocks(seconds):
         """The peak of each 100 ms block of the last `seconds`, or None."""
