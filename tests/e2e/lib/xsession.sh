@@ -22,6 +22,10 @@ trap e2e_cleanup EXIT
 # No session bus but the test's own (desktop_control.sh starts one): a program under test never
 # joins the desktop's.
 [ -n "${TORNELLO_E2E_BUS:-}" ] || export DBUS_SESSION_BUS_ADDRESS="unix:path=$E2E_DIR/no-bus"
+# A title cache of the script's own, and no title service but the one a script starts: side by
+# side the scripts share no cache, and none asks the network.
+export XDG_CACHE_HOME="$E2E_DIR/cache"
+export TORNELLO_MUSICBRAINZ_URL="${TORNELLO_MUSICBRAINZ_URL:-http://127.0.0.1:9}"
 
 fail() {
   echo "FAIL: $*" >&2
