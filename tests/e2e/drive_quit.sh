@@ -16,14 +16,9 @@ drive_set disc "$E2E_DIR/a/disc.cue"
 # reads: how many reads the drive has been asked for so far.
 reads() { grep -cE 'READ CD|CDROMREADAUDIO' "$DRIVE_LOG" 2>/dev/null || true; }
 
-# start: the program up on the drive with its window focused; sets pid and win.
+# start: the program up on the drive with its window focused (PID and WIN).
 start() {
-  SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$E2E_DIR/cd.raw" LD_PRELOAD="$DRIVE_PRELOAD" \
-    "$build/tornello" >"$E2E_DIR/out.log" 2>&1 &
-  pid=$!
-  E2E_PIDS+=("$pid")
-  win=$(wait_window "Ovirel! Tornello" 30) || fail "no window came up: $(cat "$E2E_DIR/out.log")"
-  xdotool windowfocus --sync "$win"
+  start_program SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$E2E_DIR/cd.raw" LD_PRELOAD="$DRIVE_PRELOAD"
   sleep 1
 }
 
@@ -46,9 +41,9 @@ quit_slow() {
     close) click_frame 631 8 ;;
     Quit) dbus-send --session --type=method_call --dest=org.mpris.MediaPlayer2.tornello \
       /org/mpris/MediaPlayer2 org.mpris.MediaPlayer2.Quit ;;
-    SIGTERM) kill -TERM "$pid" ;;
+    SIGTERM) kill -TERM "$PID" ;;
   esac
-  wait_exit "$pid" 1 || { wait_exit "$pid" 20; fail "$1: still running a second later, the drive in a read; $EXIT_CODE after $(echo "$(date +%s.%N) - $started" | bc) s"; }
+  wait_exit "$PID" 1 || { wait_exit "$PID" 20; fail "$1: still running a second later, the drive in a read; $EXIT_CODE after $(echo "$(date +%s.%N) - $started" | bc) s"; }
   local took
   took=$(echo "$(date +%s.%N) - $started" | bc)
   [ "$EXIT_CODE" = 0 ] || fail "$1: exit code $EXIT_CODE"
@@ -58,9 +53,9 @@ quit_slow() {
   start
   screenshot "$E2E_DIR/again.png"
   grep -q 'in use' "$E2E_DIR/out.log" && fail "$1: the drive was still held: $(cat "$E2E_DIR/out.log")"
-  kill -0 "$pid" 2>/dev/null || fail "$1: the next start ended: $(cat "$E2E_DIR/out.log")"
+  kill -0 "$PID" 2>/dev/null || fail "$1: the next start ended: $(cat "$E2E_DIR/out.log")"
   xdotool key Escape
-  wait_exit "$pid" 5 || fail "$1: the next start did not end on Esc"
+  wait_exit "$PID" 5 || fail "$1: the next start did not end on Esc"
 }
 
 for way in ${WAYS:-Esc close Quit SIGTERM}; do quit_slow "$way"; done
