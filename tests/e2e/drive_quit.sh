@@ -19,7 +19,8 @@ reads() { grep -cE 'READ CD|CDROMREADAUDIO' "$DRIVE_LOG" 2>/dev/null || true; }
 # start: the program up on the drive with its window focused (PID and WIN).
 start() {
   start_program SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$E2E_DIR/cd.raw" LD_PRELOAD="$DRIVE_PRELOAD"
-  sleep 1
+  # A click before the first frame with the disc is drawn is lost.
+  wait_screen started 30 'disc_shown()'
 }
 
 # quit_slow WAY: plays, slows the drive to 5 s a sector once it reads, waits until a read has
