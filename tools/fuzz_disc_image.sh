@@ -64,12 +64,11 @@ seed() { if [ -e "$corpus/$1" ]; then cat >/dev/null; else cat >"$corpus/$1"; fi
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export LSAN_OPTIONS=suppressions=$PWD/tests/fuzz/lsan.supp
 log=$build/fuzz-last.log
-# libcue reports every character it cannot scan on stderr: kept out of the log.
 set +e
 "$build/tests/fuzz/disc_image_fuzz" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
   -dict=tests/fuzz/disc_image.dict -artifact_prefix="$findings/" -print_final_stats=1 \
-  "$corpus" </dev/null 2>&1 | grep -av -e '^bad character' -e '^[0-9]*: syntax error' >"$log"
-status=${PIPESTATUS[0]}
+  "$corpus" </dev/null >"$log" 2>&1
+status=$?
 set -e
 grep -aE '^(Done|stat::number_of_executed_units|stat::peak_rss_mb)|ERROR|SUMMARY' "$log" || true
 if [ "$status" -ne 0 ]; then

@@ -69,6 +69,11 @@ const BadImage kBadImages[] = {
     {"text that is no cue sheet",
      [](const auto& f) { return Cue(f, "Dear diary,\ntoday I burnt a CD.\n"); },
      {"disc.cue", "not a cue sheet"}},
+    {"a line of no cue sheet command, in lower case",
+     [](const auto& f) {
+       return Cue(f, "file \"a.bin\" binary\n  track 01 audio\n    idx 01 00:00:00\n");
+     },
+     {"disc.cue", "not a cue sheet", "line 3", "\"idx\" is no cue sheet command"}},
     {"a cue sheet without an audio track",
      [](const auto& f) {
        return test::WriteBinCue(TestDisc{{{100, false}, {80, false}}}, f);

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <functional>
 #include <stdexcept>
@@ -171,6 +173,40 @@ Writer WithCdTextFile(const std::string& name,
       });
 }
 
+// Every line of the sheet in lower case, file names aside.
+void LowerCommands(std::string& text, const std::filesystem::path&) {
+  for (const char* word : {"FILE", "TRACK", "INDEX", "AUDIO", "WAVE", "PREGAP"}) {
+    std::string lower(word);
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (text.find(word) != std::string::npos) Replace(text, word, lower);
+  }
+}
+
+// The BIN's sectors as a karaoke disc's: each followed by 96 bytes of graphics.
+void MakeKaraoke(std::string& text, const std::filesystem::path& folder) {
+  const std::string bin = ReadText(folder / "disc.bin");
+  std::string karaoke;
+  for (std::size_t at = 0; at < bin.size(); at += 2352)
+    karaoke += bin.substr(at, 2352) + std::string(96, '?');
+  test::WriteFile(folder / "disc.bin", karaoke);
+  Replace(text, "AUDIO", "CDG");
+}
+
+DiscTitles QuotedTitles() {
+  DiscTitles titles;
+  titles.disc = {"The \"Best\" Of", ""};
+  titles.tracks[1] = {"Song \"1\" (12\" version)", "Band"};
+  return titles;
+}
+
+// The rip's sound files compressed after the sheet was written: the sheet still names .wav.
+Writer Compressed(Writer write, const std::string& format) {
+  return Edited(std::move(write), [format](std::string& text, const auto&) {
+    Replace(text, "." + format + "\"", ".wav\"");
+    Replace(text, " " + CueType(AudioFormat::Flac16), " WAVE");
+  });
+}
+
 TestDisc Tracks(int count, std::int32_t frames) {
   return TestDisc{std::vector<TestTrack>(static_cast<std::size_t>(count), TestTrack{frames})};
 }
@@ -233,6 +269,30 @@ const Rip kRips[] = {
               text.resize(text.size() - 2);
             }),
      {}},
+    // Sheets as editors of every kind leave them.
+    {"commands in lower case", kGapped, Edited(OneFile(AudioFormat::Wave16), LowerCommands), {}},
+    {"a Ctrl-Z after the last line",
+     kThree,
+     Edited(OneFile(AudioFormat::RawLittle),
+            [](std::string& text, const auto&) { text += "\x1A"; }),
+     {}},
+    {"CR line ends",
+     kGapped,
+     Edited(PerTrack(AudioFormat::Wave16, GapPlace::PreviousFile),
+            [](std::string& text, const auto&) { Replace(text, "\n", "\r"); }),
+     {}},
+    {"quotes inside quoted titles", kThree,
+     Edited(OneFile(AudioFormat::RawLittle),
+            [](std::string& text, const auto&) {
+              Replace(text, "  TRACK 01 AUDIO\n",
+                      "  TRACK 01 AUDIO\n    TITLE \"Song \"1\" (12\" version)\"\n"
+                      "    PERFORMER \"Band\"\n");
+              text = "TITLE \"The \"Best\" Of\"\n" + text;
+            }),
+     {}, 16, QuotedTitles()},
+    // Karaoke discs: the sound of each sector, the graphics after it passed over.
+    {"TRACK CDG, sectors of 2448 bytes", kThree, Edited(OneFile(AudioFormat::RawLittle), MakeKaraoke),
+     {}},
     // File names as other systems write them.
     {"FILE in other letter case",
      kThree,
@@ -248,6 +308,44 @@ const Rip kRips[] = {
               Replace(text, "disc.wav", "rips\\\\ALBUM\\\\disc.wav");
             }),
      {}},
+    {"FILE with the ripping machine's Windows path",
+     kThree,
+     Edited(OneFile(AudioFormat::Wave16),
+            [](std::string& text, const auto&) {
+              Replace(text, "\"disc.wav\"", "\"C:\\Users\\Me\\Music\\disc.wav\"");
+            }),
+     {}},
+    {"FILE with an absolute path elsewhere",
+     kThree,
+     Edited(OneFile(AudioFormat::Flac16),
+            [](std::string& text, const auto&) {
+              Replace(text, "\"disc.flac\"", "\"/home/ripper/rips/Disc.flac\"");
+            }),
+     {}},
+    // The WAVE files a sheet names, since compressed: the one sound file of each stem plays.
+    {"FILE of a WAVE since compressed to FLAC", kGapped,
+     Compressed(OneFile(AudioFormat::Flac24), "flac"), {}},
+    {"WAVE a track, since compressed to FLAC", kGapped,
+     Compressed(PerTrack(AudioFormat::Flac16, GapPlace::PreviousFile), "flac"), {}},
+    {"a BIN since compressed to FLAC", kThree,
+     Edited(OneFile(AudioFormat::Flac16),
+            [](std::string& text, const auto&) {
+              Replace(text, "\"disc.flac\" FLAC", "\"disc.bin\" BINARY");
+            }),
+     {}},
+    {"a missing WAVE, two sound files of its stem", {},
+     [](const TestDisc&, const auto& f) {
+       test::WriteAudio(f / "a.flac", AudioFormat::Flac16, std::vector<std::int16_t>(2352));
+       test::WriteAudio(f / "a.aiff", AudioFormat::Aiff16, std::vector<std::int16_t>(2352));
+       return OneTrackCue(f, "a.wav", "WAVE");
+     },
+     {"disc.cue: ", "a.wav", "No such file"}},
+    {"a sheet naming itself as its BINARY file", {},
+     [](const TestDisc&, const auto& f) { return OneTrackCue(f, "disc.cue", "BINARY"); },
+     {"disc.cue: ", "names the cue sheet itself"}},
+    {"a sheet naming itself in other letter case", {},
+     [](const TestDisc&, const auto& f) { return OneTrackCue(f, "DISC.CUE", "WAVE"); },
+     {"disc.cue: ", "names the cue sheet itself"}},
     {"a missing FILE",
      {},
      [](const TestDisc&, const auto& f) { return OneTrackCue(f, "gone.bin", "BINARY"); },
@@ -530,6 +628,21 @@ TEST(RipLayout, AFileThatMayNotBeReadIsSaidToBeSo) {
   const auto cue = WriteOneFileCue(kThree, folder.Path(), AudioFormat::Wave16);
   std::filesystem::permissions(folder / "disc.wav", std::filesystem::perms::none);
   EXPECT_EXIT(OpenUnreadableAsNobody(cue), ::testing::ExitedWithCode(0), "");
+}
+
+TEST(RipLayout, EachFileStoodInForIsNamedOnceOnTheTerminal) {
+  test::ScratchFolder folder("stand-in");
+  const auto cue =
+      Compressed(PerTrack(AudioFormat::Flac16, GapPlace::OwnFile), "flac")(kThree, folder.Path());
+  ::testing::internal::CaptureStderr();
+  OpenDrive(cue.string());
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  for (const char* number : {"01", "02", "03"}) {
+    const std::string line = std::string("FILE \"") + number + ".wav\" is missing; playing " +
+                             (folder / number).string() + ".flac instead\n";
+    EXPECT_NE(said.find(line), std::string::npos) << said;
+  }
+  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 3) << said;
 }
 
 INSTANTIATE_TEST_SUITE_P(Rips, RipLayout, ::testing::ValuesIn(kRips), [](const auto& info) {
