@@ -17,6 +17,7 @@
 
 #include "platform/cd/open_drive.h"
 #include "tests/platform/cd/disc_images.h"
+#include "tests/platform/cd/nero_images.h"
 #include "tests/platform/cd/text_packs.h"
 
 namespace tornello {
@@ -109,6 +110,8 @@ const TestDisc kGapped{{{100, true, 30}, {80, true, 12}, {90}, {60, true, 20, 40
 const TestDisc kGappedButFirst{{{100}, {80, true, 12}, {90, false}, {60, true, 20}}};
 
 const TestDisc kOneTrack{{{300}}};
+// As a track-at-once burn leaves it: two seconds between tracks; a track of one frame.
+const TestDisc kTrackAtOnce{{{120}, {90, true, 0, 150}, {1, true, 0, 150}, {75, true, 0, 150}}};
 
 // CD-Text as cdrdao writes it: a language map, ISO 8859-1 with octal escapes, binary items.
 const char kDiscText[] =
@@ -524,6 +527,10 @@ const Rip kRips[] = {
      {"disc.toc", "track 1", "no length"}},
     {"TOC naming a missing data file", {}, TocText("CD_ROM\nTRACK MODE1\nDATAFILE \"gone.iso\"\n"),
      {"disc.toc", "gone.iso", "No such file"}},
+    // NRG images burnt track at once: libcdio puts each track 150 sectors after the one
+    // before, sectors the image does not hold; they play as silence.
+    {"NRG burnt track at once", kTrackAtOnce,
+     [](const TestDisc& d, const auto& f) { return test::WriteTrackAtOnceNrg(d, f); }, {}},
     {"a FIFO for the NRG image", {},
      [](const TestDisc&, const auto& f) {
        MakeFifo(f / "disc.nrg");
