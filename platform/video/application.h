@@ -30,8 +30,8 @@ class FormEvents {
   virtual void ActiveChanged(bool active) = 0;
   // A media command from the desktop, carried out here between ticks.
   virtual void Command(MediaCommand command) = 0;
-  // A file dropped on the window, by its path.
-  virtual void FileDropped(const std::string& path) = 0;
+  // The files dropped on the window at once, by their paths (one or more).
+  virtual void FilesDropped(const std::vector<std::string>& paths) = 0;
   // Esc, the close box and the window manager's close command all end here.
   virtual void CloseRequested() = 0;
 };
@@ -86,6 +86,7 @@ class TApplication {
   Uint32 commandEvent_ = 0;
   bool terminated_ = false;
   EventWait wait_;
+  std::vector<std::string> dropped_;  // the paths of the drop under way
 };
 
 }  // namespace tornello
