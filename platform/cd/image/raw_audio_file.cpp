@@ -23,6 +23,7 @@ class RawAudioFile final : public AudioFile {
         offset_(offset),
         sectorBytes_(sectorBytes) {
     CheckImageFile(path, "an audio file");
+    RefuseUnreadSoundFormats(path);
     file_.open(path, std::ios::binary);
     if (!file_) throw FileFault(path.string(), std::strerror(errno));
     std::error_code error;

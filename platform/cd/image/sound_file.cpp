@@ -40,6 +40,7 @@ class SoundFile final : public AudioFile {
   explicit SoundFile(const std::filesystem::path& path) {
     const std::string name = path.string();
     CheckImageFile(path, "a sound file");
+    RefuseUnreadSoundFormats(path);
     SF_INFO info{};
     file_.reset(sf_open(name.c_str(), SFM_READ, &info));
     if (!file_)

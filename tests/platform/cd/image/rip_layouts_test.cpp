@@ -99,6 +99,14 @@ std::filesystem::path OneTrackCue(const std::filesystem::path& folder, const std
   return folder / "disc.cue";
 }
 
+// A file `name` that begins as `start` does, named by a sheet's FILE line of `type`.
+Writer FileStartingAs(std::string name, std::string start, std::string type) {
+  return [=](const TestDisc&, const std::filesystem::path& f) {
+    test::WriteFile(f / name, start + std::string(20000, '\x11'));
+    return OneTrackCue(f, name, type);
+  };
+}
+
 void MakeFifo(const std::filesystem::path& path) {
   if (::mkfifo(path.c_str(), 0600) != 0) throw std::runtime_error("mkfifo " + path.string());
 }
@@ -428,6 +436,27 @@ const Rip kRips[] = {
        return OneTrackCue(f, "a.mp3", "BINARY");
      },
      {"a.mp3", "holds MP3 sound"}},
+    // Sound formats libsndfile does not read: what to do, rather than noise or "not a sound file".
+    {"Monkey's Audio", {}, FileStartingAs("a.ape", "MAC \x96\x0f", "WAVE"),
+     {"disc.cue", "a.ape: Monkey's Audio is not supported; convert it to FLAC"}},
+    {"WavPack", {}, FileStartingAs("a.wv", "wvpk\x20\x00\x00\x00", "WAVE"),
+     {"a.wv: WavPack is not supported; convert it to FLAC"}},
+    {"TTA", {}, FileStartingAs("a.tta", "TTA1\x01\x00\x02\x00", "WAVE"),
+     {"a.tta: TTA is not supported; convert it to FLAC"}},
+    {"ALAC in MPEG-4", {}, FileStartingAs("a.m4a", std::string("\0\0\0\x20", 4) + "ftypM4A ", "WAVE"),
+     {"a.m4a: MPEG-4 audio (ALAC, AAC) is not supported; convert it to FLAC"}},
+    {"Monkey's Audio said to be BINARY", {}, FileStartingAs("a.ape", "MAC \x96\x0f", "BINARY"),
+     {"a.ape: Monkey's Audio is not supported"}},
+    {"a missing WAVE that became Monkey's Audio", {},
+     [](const TestDisc&, const auto& f) {
+       test::WriteFile(f / "a.ape", "MAC \x96\x0f" + std::string(20000, '\x11'));
+       return OneTrackCue(f, "a.wav", "WAVE");
+     },
+     {"a.ape: Monkey's Audio is not supported"}},
+    {"TOC naming WavPack", {},
+     TocText("CD_DA\nTRACK AUDIO\nFILE \"a.wv\" 0\n",
+             [](const auto& f) { test::WriteFile(f / "a.wv", "wvpk" + std::string(9000, 'x')); }),
+     {"disc.toc", "a.wv: WavPack is not supported; convert it to FLAC"}},
     {"an INDEX 00 after its INDEX 01 in one file",
      kThree,
      Edited(OneFile(AudioFormat::RawLittle),
