@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -35,6 +36,28 @@ std::int16_t ToSample(float value) {
   return static_cast<std::int16_t>(std::lrint(scaled));
 }
 
+// Whether an MP3 says how long it is, in a Xing, Info or VBRI header in its first frame (after
+// any ID3 tag). Without one libsndfile guesses from the first frame's bit rate, far off for a
+// file whose rate varies.
+bool Mp3SaysItsLength(const std::filesystem::path& path) {
+  std::string start = ReadFileStart(path, 10);
+  std::uint64_t frame = 0;
+  if (start.size() == 10 && start.compare(0, 3, "ID3") == 0) {
+    // Its size: four bytes of seven bits each, not counting the header and a footer.
+    for (int i = 6; i < 10; ++i) frame = frame << 7 | (static_cast<unsigned char>(start[i]) & 0x7f);
+    frame += 10 + ((static_cast<unsigned char>(start[5]) & 0x10) != 0 ? 10 : 0);
+  }
+  std::ifstream in(path, std::ios::binary);
+  in.seekg(static_cast<std::streamoff>(frame));
+  std::string header(200, '\0');
+  in.read(header.data(), static_cast<std::streamsize>(header.size()));
+  header.resize(static_cast<std::size_t>(std::max<std::streamsize>(in.gcount(), 0)));
+  for (const char* tag : {"Xing", "Info", "VBRI"}) {
+    if (header.find(tag) != std::string_view::npos) return true;
+  }
+  return false;
+}
+
 class SoundFile final : public AudioFile {
  public:
   explicit SoundFile(const std::filesystem::path& path) {
@@ -49,8 +72,12 @@ class SoundFile final : public AudioFile {
       throw std::runtime_error(name + ": is " + Describe(info) +
                                "; a disc's audio is 44100 Hz, stereo");
     if (!info.seekable) throw std::runtime_error(name + ": cannot be read out of order");
-    // FLAC written as a stream may leave its length unsaid: then decoding tells it.
-    sampleFrames_ = info.frames > 0 && info.frames < kMostFramesCounted ? info.frames : Count();
+    // FLAC written as a stream may leave its length unsaid, and an MP3 without a header that
+    // says it is only guessed at: then decoding tells it.
+    const bool said =
+        (info.format & SF_FORMAT_TYPEMASK) != SF_FORMAT_MPEG || Mp3SaysItsLength(path);
+    sampleFrames_ =
+        said && info.frames > 0 && info.frames < kMostFramesCounted ? info.frames : Count();
   }
 
   std::int64_t SampleFrames() const override { return sampleFrames_; }

@@ -10,12 +10,14 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <stdexcept>
 #include <utility>
 
 #include "platform/cd/open_drive.h"
+#include "platform/handles/sndfile_handles.h"
 #include "tests/platform/cd/disc_images.h"
 #include "tests/platform/cd/nero_images.h"
 #include "tests/platform/cd/text_packs.h"
@@ -664,6 +666,61 @@ TEST(RipLayout, AFileThatMayNotBeReadIsSaidToBeSo) {
   const auto cue = WriteOneFileCue(kThree, folder.Path(), AudioFormat::Wave16);
   std::filesystem::permissions(folder / "disc.wav", std::filesystem::perms::none);
   EXPECT_EXIT(OpenUnreadableAsNobody(cue), ::testing::ExitedWithCode(0), "");
+}
+
+// Half a minute of one track.
+const TestDisc kHalfMinute{{{30 * 75}}};
+
+// `samples` as MP3 frames at the bit rate LAME picks for `level` (0 the highest, 1 the lowest),
+// written by libsndfile, without the first frame (the Xing header that says the length).
+std::string Mp3Frames(const std::filesystem::path& path, const std::vector<std::int16_t>& samples,
+                      double level) {
+  SF_INFO info{};
+  info.samplerate = 44100;
+  info.channels = 2;
+  info.format = SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III;
+  {
+    SndFile file(sf_open(path.c_str(), SFM_WRITE, &info));
+    if (!file) throw std::runtime_error(sf_strerror(nullptr));
+    sf_command(file.get(), SFC_SET_COMPRESSION_LEVEL, &level, sizeof level);
+    sf_writef_short(file.get(), samples.data(), static_cast<sf_count_t>(samples.size() / 2));
+  }
+  const std::string bytes = ReadText(path);
+  if (bytes.find("Xing") != 36) throw std::logic_error("the first frame is no Xing header");
+  static const int kRates[] = {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320};
+  const auto byte = [&](std::size_t at) { return static_cast<unsigned char>(bytes[at]); };
+  return bytes.substr(144 * kRates[byte(2) >> 4] * 1000 / 44100 + (byte(2) >> 1 & 1));
+}
+
+// kHalfMinute's sound as an MP3 whose bit rate rises after its first ten seconds, with no header
+// that says its length, as some encoders write them.
+void WriteMp3WithoutXingHeader(const std::filesystem::path& path) {
+  const std::vector<std::int16_t> samples = kHalfMinute.Samples(150, kHalfMinute.LeadOut() - 150);
+  const auto split = samples.begin() + 2 * 44100 * 10;
+  const std::string low = Mp3Frames(path, {samples.begin(), split}, 1.0);
+  const std::string high = Mp3Frames(path, {split, samples.end()}, 0.0);
+  test::WriteFile(path, low + high);
+}
+
+TEST(RipLayout, AnMp3ThatDoesNotSayItsLengthLastsWhatItDecodesTo) {
+  test::ScratchFolder folder("mp3");
+  WriteMp3WithoutXingHeader(folder / "disc.mp3");
+  SF_INFO info{};
+  sf_count_t decoded = 0;
+  {
+    SndFile file(sf_open((folder / "disc.mp3").c_str(), SFM_READ, &info));
+    ASSERT_TRUE(file);
+    std::vector<float> buffer(2 * 4096);
+    for (sf_count_t got; (got = sf_readf_float(file.get(), buffer.data(), 4096)) > 0;)
+      decoded += got;
+  }
+  ASSERT_GT(std::abs(info.frames - decoded), 44100)
+      << "libsndfile misjudges it by over a second"
+      << " (" << info.frames << " frames said, " << decoded << " decoded)";
+  const auto drive = OpenDrive(OneTrackCue(folder.Path(), "disc.mp3", "MP3").string());
+  const DriveReport report = drive->Poll();
+  ASSERT_TRUE(report.toc);
+  EXPECT_EQ(report.toc->LeadOut(), 150 + (decoded + 587) / 588);
 }
 
 TEST(RipLayout, EachFileStoodInForIsNamedOnceOnTheTerminal) {
