@@ -7,7 +7,7 @@ cd "$(dirname "$0")"
 packages=(
   build-essential cmake pkg-config git
   libsdl2-dev libsdl2-ttf-dev libopenal-dev libopenal1
-  libcdio-dev libcdio-paranoia-dev libsndfile1-dev libcairo2-dev
+  libcdio-dev libcdio-paranoia-dev libsndfile1-dev libsamplerate0-dev libcairo2-dev
   fonts-dejavu-core fonts-dejavu-extra
   clang-tidy
   libx11-dev libgtest-dev libgmock-dev libbenchmark-dev clang-format clang libclang-rt-14-dev

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -721,6 +722,78 @@ TEST(RipLayout, AnMp3ThatDoesNotSayItsLengthLastsWhatItDecodesTo) {
   const DriveReport report = drive->Poll();
   ASSERT_TRUE(report.toc);
   EXPECT_EQ(report.toc->LeadOut(), 150 + (decoded + 587) / 588);
+}
+
+// The power of `frequency` (Hz) in the left channel of 44,100 Hz stereo samples.
+double Power(const std::vector<std::int16_t>& samples, double frequency) {
+  double re = 0;
+  double im = 0;
+  for (std::size_t i = 0; i < samples.size() / 2; ++i) {
+    const double phase = 2 * M_PI * frequency * static_cast<double>(i) / 44100;
+    re += samples[2 * i] * std::cos(phase);
+    im += samples[2 * i] * std::sin(phase);
+  }
+  return re * re + im * im;
+}
+
+TEST(RipLayout, AnOpusRipPlaysAt44100HzInTimeAndInTune) {
+  // Three seconds a track, each a tone of its own, encoded from 48 kHz as Opus always is.
+  const double kTones[] = {440, 1000, 2500};
+  test::ScratchFolder folder("opus");
+  {
+    SF_INFO info{};
+    info.samplerate = 48000;
+    info.channels = 2;
+    info.format = SF_FORMAT_OGG | SF_FORMAT_OPUS;
+    SndFile file(sf_open((folder / "disc.opus").c_str(), SFM_WRITE, &info));
+    ASSERT_TRUE(file) << sf_strerror(nullptr);
+    std::vector<float> samples(2 * 48000 * 9);
+    for (std::size_t i = 0; i < samples.size() / 2; ++i) {
+      const double tone = kTones[i / (48000 * 3)];
+      samples[2 * i] = samples[2 * i + 1] =
+          static_cast<float>(0.25 * std::sin(2 * M_PI * tone * static_cast<double>(i) / 48000));
+    }
+    sf_writef_float(file.get(), samples.data(), static_cast<sf_count_t>(samples.size() / 2));
+  }
+  test::WriteFile(folder / "disc.cue",
+                  "FILE \"disc.opus\" WAVE\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n"
+                  "  TRACK 02 AUDIO\n    INDEX 01 00:03:00\n  TRACK 03 AUDIO\n"
+                  "    INDEX 01 00:06:00\n");
+  const auto drive = OpenDrive((folder / "disc.cue").string());
+  const DriveReport report = drive->Poll();
+  ASSERT_TRUE(report.toc);
+  ASSERT_EQ(report.toc->TrackCount(), 3);
+  EXPECT_EQ(report.toc->Find(2)->start, 150 + 225);
+  EXPECT_EQ(report.toc->Find(3)->start, 150 + 450);
+  EXPECT_EQ(report.toc->LeadOut(), 150 + 675);
+  const auto read = [&](std::int32_t address, int count) {
+    std::vector<std::int16_t> samples(static_cast<std::size_t>(count) * 1176);
+    drive->Read(address, count, samples.data());
+    return samples;
+  };
+  std::vector<std::vector<std::int16_t>> middles;
+  for (int t = 0; t < 3; ++t) {
+    SCOPED_TRACE("track " + std::to_string(t + 1));
+    // The middle second, clear of the changes of tone.
+    middles.push_back(read(150 + 225 * t + 75, 75));
+    const std::vector<std::int16_t>& middle = middles.back();
+    for (int other = 0; other < 3; ++other) {
+      if (other != t) {
+        EXPECT_GT(Power(middle, kTones[t]), 1000 * Power(middle, kTones[other]));
+      }
+    }
+    double sum = 0;
+    for (std::int16_t s : middle) sum += static_cast<double>(s) * s;
+    EXPECT_NEAR(std::sqrt(sum / static_cast<double>(middle.size())), 0.25 * 32768 / std::sqrt(2),
+                0.25 * 32768 / std::sqrt(2) / 20)
+        << "the tone's level, within 5 %";
+  }
+  // Read again after a jump elsewhere, the same sound comes back.
+  const std::vector<std::int16_t> again = read(150 + 225 + 75, 75);
+  int worst = 0;
+  for (std::size_t i = 0; i < again.size(); ++i)
+    worst = std::max(worst, std::abs(again[i] - middles[1][i]));
+  EXPECT_LT(worst, 30) << "of a tone of amplitude 8192";
 }
 
 TEST(RipLayout, EachFileStoodInForIsNamedOnceOnTheTerminal) {
