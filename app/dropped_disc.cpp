@@ -32,9 +32,9 @@ std::string DroppedDisc(const std::vector<std::string>& paths) {
   if (paths.size() == 1) {
     std::error_code error;
     if (!std::filesystem::is_directory(paths.front(), error)) return paths.front();
-    std::error_code readable;
-    std::filesystem::directory_iterator(paths.front(), readable);
-    if (readable) throw FileFault(paths.front(), readable.message());
+    std::error_code unreadable;
+    const std::filesystem::directory_iterator entries(paths.front(), unreadable);
+    if (unreadable) throw FileFault(paths.front(), unreadable.message());
     const std::vector<std::string> images = DiscImagesIn(paths.front());
     if (images.size() == 1) return images.front();
     if (images.empty())

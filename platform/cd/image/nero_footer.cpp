@@ -144,8 +144,7 @@ std::optional<std::string> NeroFooterFault(std::string_view tail, std::uint64_t 
       fileSize - footerStart > tail.size())
     return "its footer is damaged";
   std::vector<NeroExtent> found;
-  const auto fault =
-      CheckChunks(tail.substr(tail.size() - (fileSize - footerStart)), footerStart, found);
+  auto fault = CheckChunks(tail.substr(tail.size() - (fileSize - footerStart)), footerStart, found);
   if (extents != nullptr && !fault) *extents = std::move(found);
   return fault;
 }

@@ -103,7 +103,7 @@ std::filesystem::path OneTrackCue(const std::filesystem::path& folder, const std
 }
 
 // A file `name` that begins as `start` does, named by a sheet's FILE line of `type`.
-Writer FileStartingAs(std::string name, std::string start, std::string type) {
+Writer FileStartingAs(const std::string& name, const std::string& start, const std::string& type) {
   return [=](const TestDisc&, const std::filesystem::path& f) {
     test::WriteFile(f / name, start + std::string(20000, '\x11'));
     return OneTrackCue(f, name, type);
@@ -214,8 +214,8 @@ DiscTitles QuotedTitles() {
 }
 
 // The rip's sound files compressed after the sheet was written: the sheet still names .wav.
-Writer Compressed(Writer write, const std::string& format) {
-  return Edited(std::move(write), [format](std::string& text, const auto&) {
+Writer Compressed(const Writer& write, const std::string& format) {
+  return Edited(write, [format](std::string& text, const auto&) {
     Replace(text, "." + format + "\"", ".wav\"");
     Replace(text, " " + CueType(AudioFormat::Flac16), " WAVE");
   });
@@ -442,9 +442,9 @@ const Rip kRips[] = {
     // Sound formats libsndfile does not read: what to do, rather than noise or "not a sound file".
     {"Monkey's Audio", {}, FileStartingAs("a.ape", "MAC \x96\x0f", "WAVE"),
      {"disc.cue", "a.ape: Monkey's Audio is not supported; convert it to FLAC"}},
-    {"WavPack", {}, FileStartingAs("a.wv", "wvpk\x20\x00\x00\x00", "WAVE"),
+    {"WavPack", {}, FileStartingAs("a.wv", std::string("wvpk\x20\0\0\0", 8), "WAVE"),
      {"a.wv: WavPack is not supported; convert it to FLAC"}},
-    {"TTA", {}, FileStartingAs("a.tta", "TTA1\x01\x00\x02\x00", "WAVE"),
+    {"TTA", {}, FileStartingAs("a.tta", std::string("TTA1\x01\0\x02\0", 8), "WAVE"),
      {"a.tta: TTA is not supported; convert it to FLAC"}},
     {"ALAC in MPEG-4", {}, FileStartingAs("a.m4a", std::string("\0\0\0\x20", 4) + "ftypM4A ", "WAVE"),
      {"a.m4a: MPEG-4 audio (ALAC, AAC) is not supported; convert it to FLAC"}},
