@@ -8,6 +8,7 @@ packages=(
   build-essential cmake pkg-config git
   libsdl2-dev libsdl2-ttf-dev libopenal-dev libopenal1
   libcdio-dev libcdio-paranoia-dev libsndfile1-dev libsamplerate0-dev libcairo2-dev
+  libdiscid-dev libcurl4-openssl-dev nlohmann-json3-dev
   fonts-dejavu-core fonts-dejavu-extra
   clang-tidy
   libx11-dev libgtest-dev libgmock-dev libbenchmark-dev clang-format clang libclang-rt-14-dev
@@ -75,7 +76,7 @@ case "${1:-}" in
         -DTORNELLO_WERROR=$werror
       cmake --build build-tsan -j "$(nproc)" --target tornello_tests emulated_drive_tests
       ctest --test-dir build-tsan --output-on-failure -j "$(nproc)" --timeout 600 \
-        -R 'PlaybackEngine|Polling|MediaPlayer|SdlAudio|EmulatedDrive'
+        -R 'PlaybackEngine|Polling|MediaPlayer|SdlAudio|EmulatedDrive|DiscLookup'
       # CI also fuzzes the disc image path briefly and installs and starts the Debian package.
       tools/fuzz_disc_image.sh 60
       tools/package_check.sh build-package
