@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "app/dropped_disc.h"
 #include "app/palette_ctl.h"
 
 namespace tornello {
@@ -74,8 +75,8 @@ void TMainForm::Command(MediaCommand command) {
   }
 }
 
-void TMainForm::FileDropped(const std::string& path) {
-  components_.ChangeDisc(path);
+void TMainForm::FilesDropped(const std::vector<std::string>& paths) {
+  components_.ChangeDisc(DroppedDisc(paths));
   if (turntable_.State().Playing) turntable_.StopPlaying();
 }
 

@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "app/form_components.h"
 #include "platform/video/application.h"
@@ -43,9 +44,10 @@ class TMainForm final : public FormEvents {
   // Play, Pause and Stop act as START/STOP would where it would change something; Next and
   // Previous as the track buttons.
   void Command(MediaCommand command) override;
-  // A disc image or drive dropped on the window replaces the disc, the turntable stopped as
-  // after STOP; one that cannot be opened is reported and changes nothing.
-  void FileDropped(const std::string& path) override;
+  // A disc image or drive dropped on the window (also among other files, or as the folder
+  // that holds it: DroppedDisc) replaces the disc, the turntable stopped as after STOP; one
+  // that cannot be opened is reported and changes nothing.
+  void FilesDropped(const std::vector<std::string>& paths) override;
   void CloseRequested() override;
 
  private:

@@ -19,7 +19,7 @@ refuse() {
 }
 
 refuse "device library headers included outside platform/" \
-  'SDL|AL/|cdio/|libcue|sndfile|cairo|systemd/|sdbus-c\+\+/|dbus/' "$root/player" "$root/media"
+  'SDL|AL/|cdio/|sndfile|samplerate|cairo|systemd/|sdbus-c\+\+/|dbus/' "$root/player" "$root/media"
 refuse "platform/ includes a layer above it" 'media/|player/|app/' "$root/platform"
 refuse "media/ includes a layer above it" 'player/|app/' "$root/media"
 refuse "player/ includes a layer above it" 'app/' "$root/player"

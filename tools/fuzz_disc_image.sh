@@ -2,7 +2,7 @@
 # Fuzzes the disc image path (cue sheets with their BIN/WAVE/FLAC files, cdrdao TOC files,
 # NRG images) with libFuzzer for a bounded time, and reports the runs made.
 #
-#   tools/fuzz_disc_image.sh [SECONDS]     default 300
+#   tools/fuzz_disc_image.sh [SECONDS]     default 300; JOBS=N builds with N jobs
 #
 # Builds the fuzz target with clang in build-fuzz/ (AddressSanitizer, UndefinedBehavior-
 # Sanitizer, LeakSanitizer), seeds a corpus in build-fuzz/fuzz-corpus/ (adding seeds it lacks), and
@@ -15,7 +15,7 @@ build=build-fuzz
 
 CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DTORNELLO_FUZZ=ON -DTORNELLO_TESTS=OFF >/dev/null
-cmake --build "$build" -j "$(nproc)" --target disc_image_fuzz >/dev/null
+cmake --build "$build" -j "${JOBS:-$(nproc)}" --target disc_image_fuzz >/dev/null
 
 corpus=$build/fuzz-corpus
 findings=$build/fuzz-findings
@@ -41,6 +41,16 @@ seed() { if [ -e "$corpus/$1" ]; then cat >/dev/null; else cat >"$corpus/$1"; fi
 { printf '\000FILE "disc.bin" BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n'
   printf '  TRACK 02 AUDIO\n    INDEX 00 00:00:20\nFILE "disc.wav" WAVE\n    INDEX 01 00:00:00\000'
   wave F; } | seed cue-gap-before-file
+# Ogg files named by cue sheets: Vorbis made by sox, whole and cut short inside its headers
+# (libvorbis leaks there: tests/fuzz/lsan.supp), and Opus (tests/fuzz/seeds/tone.opus, 0.1 s
+# written by libsndfile), which is resampled.
+vorbis=$(mktemp --suffix=.ogg)
+sox -n -r 44100 -c 2 "$vorbis" synth 0.1 sine 440
+sheet='FILE "disc.wav" WAVE\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n'
+{ printf "\\000$sheet\\000"; cat "$vorbis"; } | seed cue-ogg
+{ printf "\\000$sheet\\000"; head -c 1000 "$vorbis"; } | seed cue-ogg-cut
+{ printf "\\000$sheet\\000"; cat tests/fuzz/seeds/tone.opus; } | seed cue-opus
+rm -f "$vorbis"
 { printf '\001CD_DA\nTRACK AUDIO\nFILE "disc.bin" 0 00:00:30\n'
   printf 'TRACK AUDIO\nFILE "disc.bin" 00:00:30 00:00:30\nSTART 00:00:05\n\000'
   frames 60 D; } | seed toc
@@ -64,12 +74,11 @@ seed() { if [ -e "$corpus/$1" ]; then cat >/dev/null; else cat >"$corpus/$1"; fi
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export LSAN_OPTIONS=suppressions=$PWD/tests/fuzz/lsan.supp
 log=$build/fuzz-last.log
-# libcue reports every character it cannot scan on stderr: kept out of the log.
 set +e
 "$build/tests/fuzz/disc_image_fuzz" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
   -dict=tests/fuzz/disc_image.dict -artifact_prefix="$findings/" -print_final_stats=1 \
-  "$corpus" </dev/null 2>&1 | grep -av -e '^bad character' -e '^[0-9]*: syntax error' >"$log"
-status=${PIPESTATUS[0]}
+  "$corpus" </dev/null >"$log" 2>&1
+status=$?
 set -e
 grep -aE '^(Done|stat::number_of_executed_units|stat::peak_rss_mb)|ERROR|SUMMARY' "$log" || true
 if [ "$status" -ne 0 ]; then

@@ -41,4 +41,9 @@ std::unique_ptr<Drive> OpenDrive(const std::string& disc) {
   throw FileFault(disc, "not a CD drive or a disc image (.cue, .toc or .nrg)");
 }
 
+bool IsDiscImageName(const std::filesystem::path& path) {
+  const std::string extension = LowerExtension(path);
+  return extension == ".cue" || extension == ".toc" || extension == ".nrg";
+}
+
 }  // namespace tornello

@@ -2,6 +2,7 @@
 // device path, or a disc image by its kind.
 #pragma once
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -14,5 +15,8 @@ bool NamesDrive(const std::string& disc);
 
 // Throws std::runtime_error naming the device or file and the fault.
 std::unique_ptr<Drive> OpenDrive(const std::string& disc);
+
+// Whether the name ends as a disc image's does (.cue, .toc, .nrg, in any letter case).
+bool IsDiscImageName(const std::filesystem::path& path);
 
 }  // namespace tornello

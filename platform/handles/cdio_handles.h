@@ -1,5 +1,4 @@
 // Owning handles for libcdio drives and images, and the paranoia reader.
-// libcdio and libcue declare clashing names: never include this beside cue_handles.h.
 #pragma once
 
 #include <cdio/cdio.h>

@@ -174,12 +174,22 @@ void TApplication::Dispatch(const SDL_Event& event, FormEvents& form, TDXDraw& d
         Guarded([&] { form.MouseDown(p->x, p->y); });
       }
       break;
-    case SDL_DROPFILE: {
-      const std::string path = event.drop.file != nullptr ? event.drop.file : "";
-      SDL_free(event.drop.file);
-      if (!path.empty()) Guarded([&] { form.FileDropped(path); });
+    // SDL hands a drop of several files over one by one between its begin and its end.
+    case SDL_DROPBEGIN:
+      dropped_.clear();
       break;
-    }
+    case SDL_DROPFILE:
+      if (event.drop.file != nullptr && *event.drop.file != '\0')
+        dropped_.emplace_back(event.drop.file);
+      SDL_free(event.drop.file);
+      break;
+    case SDL_DROPCOMPLETE:
+      if (!dropped_.empty()) {
+        const std::vector<std::string> paths = std::move(dropped_);
+        dropped_.clear();
+        Guarded([&] { form.FilesDropped(paths); });
+      }
+      break;
     case SDL_MOUSEBUTTONUP:
       Guarded([&] { form.MouseUp(); });
       break;

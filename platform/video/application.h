@@ -31,8 +31,8 @@ class FormEvents {
   virtual void ActiveChanged(bool active) = 0;
   // A media command from the desktop, carried out here between ticks.
   virtual void Command(MediaCommand command) = 0;
-  // A file dropped on the window, by its path.
-  virtual void FileDropped(const std::string& path) = 0;
+  // The files dropped on the window at once, by their paths (one or more).
+  virtual void FilesDropped(const std::vector<std::string>& paths) = 0;
   // Esc, the close box and the window manager's close command all end here.
   virtual void CloseRequested() = 0;
 };
@@ -93,6 +93,7 @@ class TApplication {
   EventWait wait_;
   std::mutex tasksMutex_;
   std::vector<std::function<void()>> tasks_;
+  std::vector<std::string> dropped_;  // the paths of the drop under way
 };
 
 }  // namespace tornello

@@ -164,21 +164,21 @@ TEST_F(MainForm, QuitFromTheDesktopClosesAsEscDoes) {
 
 TEST_F(MainForm, ADroppedDiscReplacesTheOldOneAndStopsTheTurntableAsStopWould) {
   form.Player().State().Playing = true;
-  form.FileDropped("/music/other.cue");
+  form.FilesDropped({"/music/other.cue"});
   EXPECT_EQ(components.log.Entries(),
             (Log{"cd.change /music/other.cue", "Trace.Stop", "cd.Stop", "cd.Rewind"}));
   EXPECT_FALSE(form.Player().State().Playing);
 
   // At rest there is nothing to stop.
   components.log.Clear();
-  form.FileDropped("/music/third.toc");
+  form.FilesDropped({"/music/third.toc"});
   EXPECT_EQ(components.log.Entries(), Log{"cd.change /music/third.toc"});
 }
 
 TEST_F(MainForm, ADropThatIsNoDiscChangesNothing) {
   form.Player().State().Playing = true;
   const PlayerState before = form.Player().State();
-  EXPECT_THROW(form.FileDropped("/music/bad.cue"), std::runtime_error);
+  EXPECT_THROW(form.FilesDropped({"/music/bad.cue"}), std::runtime_error);
   EXPECT_EQ(components.log.Entries(), Log{"cd.change /music/bad.cue"});
   EXPECT_EQ(form.Player().State(), before);
 }

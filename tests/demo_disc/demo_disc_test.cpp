@@ -1,4 +1,5 @@
-// The bundled demo disc as a reader sees it: its cue sheet through libcue, its BIN as samples.
+// The bundled demo disc as a reader sees it: its cue sheet through the program's own reader, its
+// BIN as samples.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -9,12 +10,11 @@
 #include <fstream>
 #include <set>
 #include <span>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "platform/handles/cue_handles.h"
+#include "platform/cd/image/cue_file_lines.h"
 #include "tests/demo_disc/audio_measures.h"
 
 namespace tornello {
@@ -49,28 +49,6 @@ std::vector<std::int16_t> LittleEndianSamples(const std::string& bytes) {
   return samples;
 }
 
-// TITLE and PERFORMER of each TRACK, read from the sheet's lines. libcue's own accessor for them
-// shares its symbol name with libcdio's, and this binary links both.
-std::vector<std::pair<std::string, std::string>> TrackTexts(const std::string& cue) {
-  std::vector<std::pair<std::string, std::string>> texts;
-  std::istringstream lines(cue);
-  std::string line;
-  auto quoted = [](const std::string& text) {
-    const auto open = text.find('"'), close = text.rfind('"');
-    return open < close ? text.substr(open + 1, close - open - 1) : std::string();
-  };
-  while (std::getline(lines, line)) {
-    const auto wordStart = line.find_first_not_of(' ');
-    if (wordStart == std::string::npos) continue;
-    const std::string word = line.substr(wordStart, line.find(' ', wordStart) - wordStart);
-    if (word == "TRACK") texts.emplace_back();
-    if (texts.empty()) continue;
-    if (word == "TITLE") texts.back().first = quoted(line);
-    if (word == "PERFORMER") texts.back().second = quoted(line);
-  }
-  return texts;
-}
-
 struct DiscTrack {
   std::string title, performer;
   long start, sectors;  // in the BIN, 75 a second
@@ -92,21 +70,18 @@ class DemoDisc : public ::testing::Test {
   }
 
   void SetUp() override {
-    sheet_.reset(cue_parse_string(cueText_->c_str()));
-    ASSERT_NE(sheet_, nullptr) << "libcue cannot parse " << kDemoDir / "demo.cue";
+    ASSERT_NO_THROW(lines_ = ReadCueLines(*cueText_)) << kDemoDir / "demo.cue";
+    const DiscTitles titles = ScanCueTitles(*cueText_);
     const long binSectors = static_cast<long>(bin_->size()) / kSectorBytes;
-    const auto texts = TrackTexts(*cueText_);
-    ASSERT_EQ(texts.size(), static_cast<std::size_t>(cd_get_ntrack(sheet_.get())));
-    for (int t = 1; t <= cd_get_ntrack(sheet_.get()); ++t) {
-      const Track* track = cd_get_track(sheet_.get(), t);
-      tracks_.push_back({texts[t - 1].first,
-                         texts[t - 1].second,
-                         track_get_start(track),
-                         track_get_length(track),
-                         {}});
+    for (std::size_t t = 0; t < lines_.tracks.size(); ++t) {
+      const auto found = titles.tracks.find(static_cast<int>(t + 1));
+      const TitlePair pair = found == titles.tracks.end() ? TitlePair{} : found->second;
+      tracks_.push_back({pair.title, pair.performer, lines_.tracks[t].index1.frames, 0, {}});
     }
     // The last track runs to the end of its file, which the cue sheet cannot say.
-    if (!tracks_.empty()) tracks_.back().sectors = binSectors - tracks_.back().start;
+    for (std::size_t t = 0; t < tracks_.size(); ++t)
+      tracks_[t].sectors =
+          (t + 1 < tracks_.size() ? tracks_[t + 1].start : binSectors) - tracks_[t].start;
     for (DiscTrack& track : tracks_) {
       if (track.start < 0 || track.sectors <= 0 || track.start + track.sectors > binSectors) {
         continue;
@@ -119,7 +94,7 @@ class DemoDisc : public ::testing::Test {
   static std::string* cueText_;
   static std::string* bin_;
   static std::vector<std::int16_t>* samples_;
-  CueSheet sheet_;
+  CueLines lines_;
   std::vector<DiscTrack> tracks_;
 };
 
@@ -129,28 +104,27 @@ std::vector<std::int16_t>* DemoDisc::samples_ = nullptr;
 
 TEST_F(DemoDisc, CueSheetHasNamedAudioTracksInOneBinaryFile) {
   ASSERT_GE(tracks_.size(), 4u);
-  EXPECT_NE(cueText_->find("FILE \"demo.bin\" BINARY\n"), std::string::npos);
+  ASSERT_EQ(lines_.files.size(), 1u);
+  EXPECT_EQ(lines_.files[0].name, "demo.bin");
+  EXPECT_EQ(lines_.files[0].type, CueFileType::Binary);
   std::set<std::string> titles;
-  for (int t = 1; t <= cd_get_ntrack(sheet_.get()); ++t) {
-    SCOPED_TRACE("track " + std::to_string(t));
-    const Track* track = cd_get_track(sheet_.get(), t);
-    EXPECT_STREQ(track_get_filename(track), "demo.bin");
-    EXPECT_EQ(track_get_mode(track), MODE_AUDIO);
-    EXPECT_EQ(track_get_index(track, 1), track_get_start(track));
-    EXPECT_FALSE(tracks_[t - 1].title.empty());
-    EXPECT_FALSE(tracks_[t - 1].performer.empty());
-    titles.insert(tracks_[t - 1].title);
+  for (std::size_t t = 0; t < tracks_.size(); ++t) {
+    SCOPED_TRACE("track " + std::to_string(t + 1));
+    EXPECT_TRUE(lines_.tracks[t].audio);
+    EXPECT_EQ(lines_.tracks[t].index0.frames, -1) << "no gaps";
+    EXPECT_FALSE(tracks_[t].title.empty());
+    EXPECT_FALSE(tracks_[t].performer.empty());
+    titles.insert(tracks_[t].title);
   }
   EXPECT_EQ(titles.size(), tracks_.size()) << "every track has its own title";
-  EXPECT_NE(cueText_->find("\nTITLE \""), std::string::npos) << "the disc has a title";
+  EXPECT_FALSE(ScanCueTitles(*cueText_).disc.title.empty()) << "the disc has a title";
 }
 
-TEST_F(DemoDisc, TracksFollowEachOtherFromTheStartOfTheFile) {
+TEST_F(DemoDisc, TrackOneBeginsTheFileAndEachTrackTheNext) {
   ASSERT_FALSE(tracks_.empty());
   EXPECT_EQ(tracks_.front().start, 0) << "track 1 begins the file, after the lead-in";
-  for (std::size_t t = 0; t + 1 < tracks_.size(); ++t) {
-    EXPECT_EQ(tracks_[t].start + tracks_[t].sectors, tracks_[t + 1].start) << "track " << t + 1;
-  }
+  for (std::size_t t = 0; t + 1 < tracks_.size(); ++t)
+    EXPECT_GT(tracks_[t + 1].start, tracks_[t].start) << "track " << t + 2;
 }
 
 TEST_F(DemoDisc, BinIsWholeSectorsAndLastsTwoToThreeMinutes) {

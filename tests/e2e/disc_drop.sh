@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# A disc image dropped on the window, as a file manager drops it (XDND): the turntable stops
-# as after STOP, the new disc is in, and START plays it; a file that is no disc gives the error
-# box naming it, and the disc in place plays on.
+# A disc image dropped on the window, as a file manager drops it (XDND), with the other files
+# of its rip: the turntable stops as after STOP, the new disc is in, and START plays it; a file
+# that is no disc gives the error box naming it, and the disc in place plays on.
 . "$(dirname "$0")/lib/xsession.sh"
 build=$(realpath "$1")
 source=$(realpath "$2")
@@ -19,6 +19,8 @@ FILE "$demo/demo.bin" BINARY
     INDEX 01 $(index 4)
 CUE
 printf 'no cue sheet at all\n' >"$E2E_DIR/bad.cue"
+printf 'a ripper log\n' >"$E2E_DIR/second.log"
+printf 'a picture\n' >"$E2E_DIR/cover.jpg"
 
 capture_audio "$E2E_DIR/cd.raw"
 start_program SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$CAPTURE_FIFO" "$demo/demo.cue"
@@ -29,7 +31,8 @@ noise_off  # the disc's samples alone in the stream
 click_frame 557 437 # START/STOP
 wait_sound 40 "disc_heard('$demo/demo.bin', 1)"
 wait_screen first 10 'arm_moved("idle") > 300'
-"$build/tests/xdnd_drop" "$WIN" "$E2E_DIR/second.cue" || fail "the drop was not taken"
+"$build/tests/xdnd_drop" "$WIN" "$E2E_DIR/second.log" "$E2E_DIR/second.cue" "$E2E_DIR/cover.jpg" ||
+  fail "the drop was not taken"
 wait_screen dropped 10 'arm_moved("idle") < 40 and track(1) and lamp("Disk")'
 [ -s "$E2E_DIR/out.log" ] && grep -v CRITICAL "$E2E_DIR/out.log" | grep -q . &&
   fail "the drop reported: $(cat "$E2E_DIR/out.log")"

@@ -24,9 +24,10 @@ enum class ByteOrder { Little, Big };
 void SwapSampleBytes(std::int16_t* samples, std::int64_t count);
 
 // Each throws std::runtime_error naming the file and the fault.
-// Raw samples from byte `offset` of the file on.
+// Raw samples from byte `offset` of the file on, in sectors of `sectorBytes` (2352 and up) whose
+// first 2352 bytes are sound and the rest is skipped (a karaoke disc's 96 bytes of graphics).
 std::unique_ptr<AudioFile> OpenRawAudioFile(const std::filesystem::path& path, ByteOrder order,
-                                            std::int64_t offset = 0);
+                                            std::int64_t offset = 0, int sectorBytes = 2352);
 // The file must hold 44,100 Hz stereo sound, in any sample format libsndfile decodes.
 std::unique_ptr<AudioFile> OpenSoundFile(const std::filesystem::path& path);
 

@@ -14,7 +14,7 @@ namespace tornello {
 
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 std::optional<CueFileType> TypeOf(std::string_view word) {
   static const std::pair<const char*, CueFileType> kTypes[] = {
@@ -42,14 +42,16 @@ std::optional<int> SectorBytes(const std::string& mode) {
   return std::nullopt;
 }
 
-// Skips blanks, then takes one word, or a quoted string without its quotes.
+// Skips blanks, then takes one word, or a quoted string without its quotes. A quoted string
+// runs to the last quote on the line, as players read titles like "Song "1" (12" mix)"; an
+// unclosed one to the line's end.
 std::string_view NextWord(std::string_view& rest) {
   while (!rest.empty() && IsBlank(rest.front())) rest.remove_prefix(1);
   if (rest.empty()) return {};
   std::string_view word;
   if (rest.front() == '"') {
-    std::size_t end = rest.find('"', 1);
-    if (end == std::string_view::npos) end = rest.size();
+    std::size_t end = rest.rfind('"');
+    if (end == 0) end = rest.size();
     word = rest.substr(1, end - 1);
     rest.remove_prefix(std::min(rest.size(), end + 1));
     return word;
@@ -73,20 +75,35 @@ bool IsCommand(const std::string& word) {
   return false;
 }
 
+// A Ctrl-Z ends the text: DOS editors put one after the last line.
+std::string_view BeforeDosEnd(std::string_view text) { return text.substr(0, text.find('\x1A')); }
+
+// Takes the next line off `text`: lines end in LF, CR LF or CR alone (old Mac editors).
+std::string_view NextLine(std::string_view& text) {
+  const std::size_t end = text.find_first_of("\r\n");
+  const std::string_view line = text.substr(0, end);
+  std::size_t skip = end == std::string_view::npos ? text.size() : end + 1;
+  if (end != std::string_view::npos && text[end] == '\r' && skip < text.size() &&
+      text[skip] == '\n')
+    ++skip;
+  text.remove_prefix(skip);
+  return line;
+}
+
 }  // namespace
 
 CueLines ReadCueLines(std::string_view cueText) {
+  cueText = BeforeDosEnd(cueText);
   CueLines sheet;
   int number = 0;
   while (!cueText.empty()) {
-    const std::size_t newline = cueText.find('\n');
-    std::string_view line = cueText.substr(0, newline);
-    cueText.remove_prefix(newline == std::string_view::npos ? cueText.size() : newline + 1);
+    std::string_view line = NextLine(cueText);
     ++number;
-    const std::string command = AsciiToUpper(NextWord(line));
+    const std::string_view word = NextWord(line);
+    const std::string command = AsciiToUpper(word);
     if (command.empty()) continue;
     const auto fault = [&](const std::string& what) { return LineFault(number, what); };
-    if (!IsCommand(command)) throw fault("\"" + Shown(command) + "\" is no cue sheet command");
+    if (!IsCommand(command)) throw fault("\"" + Shown(word) + "\" is no cue sheet command");
     if (command == "CDTEXTFILE") {
       sheet.cdTextFile = std::string(NextWord(line));
     } else if (command == "FILE") {
@@ -108,7 +125,8 @@ CueLines ReadCueLines(std::string_view cueText) {
       if (!sectorBytes) throw fault("TRACK has the unknown mode \"" + Shown(mode) + "\"");
       if (sheet.files.empty()) throw fault("TRACK comes before any FILE");
       CueTrackLines track;
-      track.audio = mode == "AUDIO";
+      // A karaoke track's sectors hold its sound and 96 bytes of graphics after it.
+      track.audio = mode == "AUDIO" || mode == "CDG";
       track.sectorBytes = *sectorBytes;
       sheet.tracks.push_back(track);
       sheet.files.back().track = static_cast<int>(sheet.tracks.size()) - 1;
@@ -132,12 +150,11 @@ CueLines ReadCueLines(std::string_view cueText) {
 }
 
 DiscTitles ScanCueTitles(std::string_view cueText) {
+  cueText = BeforeDosEnd(cueText);
   DiscTitles titles;
   int track = 0;
   while (!cueText.empty()) {
-    const std::size_t newline = cueText.find('\n');
-    std::string_view line = cueText.substr(0, newline);
-    cueText.remove_prefix(newline == std::string_view::npos ? cueText.size() : newline + 1);
+    std::string_view line = NextLine(cueText);
     const std::string command = AsciiToUpper(NextWord(line));
     if (command == "TRACK") ++track;
     if (command != "TITLE" && command != "PERFORMER") continue;

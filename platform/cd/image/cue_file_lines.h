@@ -1,10 +1,9 @@
-// A cue sheet's lines read beside the cue parser, for what it loses: whether each line starts
-// with a cue sheet command (the parser reports anything else on the terminal, character by
-// character), the FILE lines' types (they decide how a file's bytes are read), and which FILE
-// each INDEX line lies under (the parser keeps one file a track, which rips with one file a
-// track contradict where a track's INDEX 00 ends the file before its INDEX 01), and the
-// CDTEXTFILE line's name, resolved as FILE names are. Tracks are kept past the 99th, which the
-// parser would fold into its last one.
+// A cue sheet read line by line, as rippers and editors of the last 25 years write them:
+// commands in any letter case, lines ended by LF, CR LF or CR alone, a Ctrl-Z after the last
+// one, quoted fields up to the line's last quote. Kept: the FILE lines and their types (they
+// decide how a file's bytes are read), which FILE each INDEX line lies under (rips with one file
+// a track end a file with the next track's INDEX 00), the CDTEXTFILE line's name, and the
+// tracks in the order written, past the 99th, so that a sheet of 100 is refused as such.
 #pragma once
 
 #include <cstddef>
@@ -48,8 +47,7 @@ struct CueLines {
 };
 
 // Throws std::invalid_argument "line N: ..." for the first line that starts with no cue sheet
-// command or whose FILE, TRACK, INDEX, PREGAP or POSTGAP cannot be read. Lines may end in LF or
-// CR LF, the last one with neither.
+// command or whose FILE, TRACK, INDEX, PREGAP or POSTGAP cannot be read.
 CueLines ReadCueLines(std::string_view cueText);
 
 // The TITLE and PERFORMER lines, before the first TRACK for the disc and after each TRACK for

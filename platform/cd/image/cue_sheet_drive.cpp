@@ -1,79 +1,23 @@
 #include <algorithm>
 #include <cstdio>
 #include <iostream>
-#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "platform/ascii_case.h"
 #include "platform/cd/image/audio_file.h"
 #include "platform/cd/image/cd_text_file.h"
 #include "platform/cd/image/cue_file_lines.h"
+#include "platform/cd/image/cue_file_path.h"
 #include "platform/cd/image/disc_layout.h"
 #include "platform/cd/image/image_drive.h"
 #include "platform/cd/image/image_file.h"
 #include "platform/cd/image/laid_out_drive.h"
 #include "platform/file_fault.h"
-#include "platform/handles/cue_handles.h"
 
 namespace tornello {
 
 namespace {
-
-// libcue parses through global state.
-std::mutex& CueParserMutex() {
-  static std::mutex mutex;
-  return mutex;
-}
-
-// The one entry of `folder` named `part` but for letter case; empty for none or several.
-std::filesystem::path MatchCase(const std::filesystem::path& folder,
-                                const std::filesystem::path& part) {
-  const std::string wanted = AsciiToLower(part.string());
-  std::filesystem::path found;
-  std::error_code error;
-  for (const auto& entry : std::filesystem::directory_iterator(
-           folder.empty() ? std::filesystem::path(".") : folder, error)) {
-    if (AsciiToLower(entry.path().filename().string()) != wanted) continue;
-    if (!found.empty()) return {};  // more than one: none is meant
-    found = entry.path().filename();
-  }
-  return found;
-}
-
-// A cue sheet's file. Sheets written on other systems often spell names in other letter case
-// than the files and folders have, or separate folders with back-slashes: the name is tried as
-// written, with back-slashes as separators, and then part by part with any letter case where
-// only one entry matches.
-std::filesystem::path Resolve(const std::filesystem::path& folder, const std::string& name) {
-  std::vector<std::filesystem::path> tried{name};
-  if (name.find('\\') != std::string::npos) {
-    std::string slashed = name;
-    std::replace(slashed.begin(), slashed.end(), '\\', '/');
-    tried.push_back(slashed);
-  }
-  std::error_code error;
-  for (const std::filesystem::path& path : tried) {
-    if (std::filesystem::exists(folder / path, error)) return folder / path;
-  }
-  for (const std::filesystem::path& path : tried) {
-    std::filesystem::path at = path.is_absolute() ? path.root_path() : folder;
-    bool found = true;
-    for (const std::filesystem::path& part : path.relative_path()) {
-      if (std::filesystem::exists(at / part, error)) {
-        at /= part;
-        continue;
-      }
-      const std::filesystem::path match = MatchCase(at, part);
-      found = !match.empty();
-      if (!found) break;
-      at /= match;
-    }
-    if (found) return at;
-  }
-  return folder / name;
-}
 
 std::string Label(std::size_t track) { return "track " + std::to_string(track + 1); }
 
@@ -81,7 +25,7 @@ std::string Label(std::size_t track) { return "track " + std::to_string(track + 
 class CueLayout {
  public:
   CueLayout(const std::filesystem::path& cue, const CueLines& lines)
-      : name_(cue.string()), folder_(cue.parent_path()), lines_(lines) {
+      : cue_(cue), name_(cue.string()), folder_(cue.parent_path()), lines_(lines) {
     const std::vector<CueTrackLines>& tracks = lines_.tracks;
     silenceLaid_.assign(tracks.size(), false);
     for (std::size_t f = 0; f < lines_.files.size(); ++f) LayFile(f);
@@ -93,22 +37,56 @@ class CueLayout {
  private:
   std::runtime_error Fault(const std::string& what) const { return FileFault(name_, what); }
 
-  std::shared_ptr<AudioFile> OpenFile(const CueFile& line) const {
-    const std::filesystem::path path = Resolve(folder_, line.name);
+  struct OpenedFile {
+    std::filesystem::path path;
+    std::shared_ptr<AudioFile> file;
+    bool raw = false;  // read as raw CD samples
+  };
+
+  OpenedFile OpenFile(const CueFile& line) const {
+    bool raw = line.type == CueFileType::Binary || line.type == CueFileType::Motorola;
+    const CueFilePath found = FindCueFile(folder_, line.name, true);
+    const std::filesystem::path& path = found.path;
     try {
-      switch (line.type) {
-        case CueFileType::Binary:
-        case CueFileType::Motorola:
-          CheckImageFile(path, "an audio file");
-          // A sound file read as raw samples would play its coded bytes as noise.
-          if (const auto format = SoundSignature(ReadFileStart(path, 4)))
+      std::error_code error;
+      if (std::filesystem::equivalent(path, cue_, error))
+        throw std::runtime_error("its FILE line names the cue sheet itself");
+      if (found.substitute)
+        std::cerr << "tornello: " << name_ << ": FILE \"" << line.name << "\" is missing; playing "
+                  << path.string() << " instead\n";
+      if (raw) {
+        CheckImageFile(path, "an audio file");
+        // A sound file read as raw samples would play its coded bytes as noise; one that
+        // stands in for a missing BIN is what the BIN became.
+        if (const auto format = SoundSignature(ReadFileStart(path, 4))) {
+          if (!found.substitute)
             throw std::runtime_error(path.string() + ": holds " + std::string(*format) +
                                      " sound, but its FILE line says " + line.typeWord);
-          return OpenRawAudioFile(
-              path, line.type == CueFileType::Binary ? ByteOrder::Little : ByteOrder::Big);
-        default:
-          return OpenSoundFile(path);
+          raw = false;
+        }
       }
+      if (!raw) return {path, OpenSoundFile(path), false};
+      return {path,
+              OpenRawAudioFile(
+                  path, line.type == CueFileType::Binary ? ByteOrder::Little : ByteOrder::Big),
+              true};
+    } catch (const std::runtime_error& error) {
+      throw Fault(error.what());
+    }
+  }
+
+  // A run of `track`'s sound from `byte` of a raw file on: a karaoke track's sectors hold
+  // graphics after their sound, read past.
+  std::shared_ptr<AudioFile> SoundFrom(const OpenedFile& opened, const CueFile& line,
+                                       const CueTrackLines& track, std::int64_t byte,
+                                       std::int64_t& first) const {
+    first = byte / 4;
+    if (!opened.raw || track.sectorBytes == kBytesPerFrame || !track.audio) return opened.file;
+    first = 0;
+    try {
+      return OpenRawAudioFile(opened.path,
+                              line.type == CueFileType::Binary ? ByteOrder::Little : ByteOrder::Big,
+                              byte, track.sectorBytes);
     } catch (const std::runtime_error& error) {
       throw Fault(error.what());
     }
@@ -120,10 +98,10 @@ class CueLayout {
   void LayFile(std::size_t f) {
     const CueFile& line = lines_.files[f];
     const std::vector<CueTrackLines>& tracks = lines_.tracks;
-    const std::shared_ptr<AudioFile> file = OpenFile(line);
-    const bool raw = line.type == CueFileType::Binary || line.type == CueFileType::Motorola;
-    const std::string fileName = (folder_ / line.name).string();
-    const std::int64_t fileBytes = file->SampleFrames() * 4;
+    const OpenedFile opened = OpenFile(line);
+    const bool raw = opened.raw;
+    const std::string fileName = opened.path.string();
+    const std::int64_t fileBytes = opened.file->SampleFrames() * 4;
     // Frames from the position `byte` to the end of the file; a partial sector is completed
     // with silence.
     const auto framesLeft = [&](std::int64_t byte, int sector) {
@@ -142,7 +120,9 @@ class CueLayout {
       // A file without an index belongs whole to the track around it.
       const CueTrackLines* track = line.track >= 0 ? &tracks[line.track] : nullptr;
       const int sector = raw && track != nullptr ? track->sectorBytes : kBytesPerFrame;
-      Lay(file, 0, framesLeft(0, sector), track == nullptr || track->audio);
+      std::int64_t first = 0;
+      const auto sound = track == nullptr ? opened.file : SoundFrom(opened, line, *track, 0, first);
+      Lay(sound, first, framesLeft(0, sector), track == nullptr || track->audio);
       return;
     }
     // Byte position in the file of the first sector of the stretch being laid.
@@ -170,7 +150,9 @@ class CueLayout {
             {static_cast<int>(t + 1), layout_.End() + (track.index1.frames - from), track.audio});
       }
       if (to - from > kMaxDiscFrames) throw Fault(fileName + " is longer than any disc");
-      Lay(file, byte / 4, to - from, track.audio);
+      std::int64_t first = 0;
+      const auto sound = SoundFrom(opened, line, track, byte, first);
+      Lay(sound, first, to - from, track.audio);
       if (starts) layout_.AddSilence(std::int64_t{track.postgap} * kSampleFramesPerFrame);
       byte += std::int64_t{to - from} * sector;
     }
@@ -189,6 +171,7 @@ class CueLayout {
     }
   }
 
+  std::filesystem::path cue_;
   std::string name_;
   std::filesystem::path folder_;
   const CueLines& lines_;
@@ -200,7 +183,6 @@ class CueLayout {
 // What no disc can be; "" when the tracks may be laid out.
 std::string TracksFault(const std::vector<CueTrackLines>& tracks) {
   if (tracks.empty()) return "not a cue sheet (it names no track)";
-  // libcue would fold the tracks past the 99th into one.
   if (tracks.size() > static_cast<std::size_t>(kMaxTracks))
     return "the disc holds more than 99 tracks";
   for (std::size_t t = 0; t < tracks.size(); ++t) {
@@ -219,7 +201,7 @@ std::string TracksFault(const std::vector<CueTrackLines>& tracks) {
 DiscTitles CdTextFileTitles(const std::filesystem::path& cue, const std::string& name,
                             int lastTrack) {
   if (name.empty()) return {};
-  const std::filesystem::path path = Resolve(cue.parent_path(), name);
+  const std::filesystem::path path = FindCueFile(cue.parent_path(), name, false).path;
   std::error_code error;
   const auto type = std::filesystem::status(path, error).type();
   try {
@@ -250,19 +232,6 @@ DiscTitles Combined(DiscTitles own, const DiscTitles& other) {
   return own;
 }
 
-// libcue's reading of the sheet, which must succeed too.
-CueSheet ParseCueSheet(const std::string& name, std::string text) {
-  // Its grammar wants every line ended.
-  if (!text.empty() && text.back() != '\n') text += '\n';
-  CueSheet sheet;
-  {
-    std::lock_guard lock(CueParserMutex());
-    sheet.reset(cue_parse_string(text.c_str()));
-  }
-  if (!sheet) throw std::runtime_error(name + ": not a cue sheet");
-  return sheet;
-}
-
 }  // namespace
 
 std::unique_ptr<Drive> OpenCueSheet(const std::filesystem::path& cue) {
@@ -276,7 +245,6 @@ std::unique_ptr<Drive> OpenCueSheet(const std::filesystem::path& cue) {
   }
   if (const std::string fault = TracksFault(lines.tracks); !fault.empty())
     throw FileFault(name, fault);
-  const CueSheet sheet = ParseCueSheet(name, text);
   CueLayout layout(cue, lines);
   DiscTitles titles =
       Combined(ScanCueTitles(text),

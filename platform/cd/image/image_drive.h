@@ -1,6 +1,6 @@
-// Disc images as drives: a cue sheet (checked by libcue) or a cdrdao TOC file, their files read
-// as raw CD audio or through libsndfile; or an NRG image, through libcdio. An image is never open
-// and never changes.
+// Disc images as drives: a cue sheet or a cdrdao TOC file, their files read as raw CD audio or
+// through libsndfile; or an NRG image, through libcdio. An image is never open and never
+// changes.
 #pragma once
 
 #include <filesystem>

@@ -61,6 +61,26 @@ std::optional<std::string_view> SoundSignature(std::string_view start) {
   return std::nullopt;
 }
 
+void RefuseUnreadSoundFormats(const std::filesystem::path& path) {
+  static constexpr struct {
+    std::size_t at;
+    std::string_view signature;
+    std::string_view format;
+  } kFormats[] = {{0, "MAC ", "Monkey's Audio"},
+                  {0, "wvpk", "WavPack"},
+                  {0, "TTA1", "TTA"},
+                  {4, "ftyp", "MPEG-4 audio (ALAC, AAC)"},
+                  {0, "0&\xB2\x75\x8E\x66\xCF\x11", "Windows Media Audio"},
+                  {0, "DSD ", "DSD"},
+                  {0, "FRM8", "DSD"}};
+  const std::string start = ReadFileStart(path, 12);
+  for (const auto& [at, signature, format] : kFormats) {
+    if (start.size() >= at + signature.size() &&
+        start.compare(at, signature.size(), signature) == 0)
+      throw Fault(path, std::string(format) + " is not supported; convert it to FLAC");
+  }
+}
+
 std::string ReadFileStart(const std::filesystem::path& path, std::size_t count) {
   std::ifstream in(path, std::ios::binary);
   std::string bytes(count, '\0');

@@ -23,6 +23,11 @@ std::string ReadImageText(const std::filesystem::path& path, std::string_view ki
 // "AIFF", "Ogg", "MP3"; nullopt for anything else, raw audio among it.
 std::optional<std::string_view> SoundSignature(std::string_view start);
 
+// Throws std::runtime_error "<path>: Monkey's Audio is not supported; convert it to FLAC" and the
+// like where a file already checked begins as a sound format that libsndfile does not read:
+// Monkey's Audio, WavPack, TTA, MPEG-4 audio (ALAC, AAC), Windows Media Audio, DSD.
+void RefuseUnreadSoundFormats(const std::filesystem::path& path);
+
 // Up to `count` bytes from the start of a file already checked; fewer when it is shorter.
 std::string ReadFileStart(const std::filesystem::path& path, std::size_t count);
 

@@ -36,16 +36,28 @@ bool IsBlockSize(std::uint32_t mode, std::uint32_t& size) {
   }
 }
 
+// The sector size libcdio settles on for a track of `bytes` whose mode gives `block`.
+std::uint32_t SettledBlock(std::uint64_t bytes, std::uint32_t block) {
+  if (bytes % block == 0) return block;
+  for (std::uint32_t other : {2048u, 2336u, 2352u}) {
+    if (bytes % other == 0) return other;
+  }
+  return block;
+}
+
 // `dataEnd`: where the footer begins, which ends the tracks' data.
-std::optional<std::string> CheckChunks(std::string_view footer, std::uint64_t dataEnd) {
+std::optional<std::string> CheckChunks(std::string_view footer, std::uint64_t dataEnd,
+                                       std::vector<NeroExtent>& extents) {
   std::uint32_t tracks = 0;
   bool mapped = false;
+  bool discAtOnce = false;
   std::size_t pos = 0;
   while (pos + 8 <= footer.size()) {
     const auto id = static_cast<std::uint32_t>(ReadBigEndian(footer, pos, 4));
     const std::uint64_t length = ReadBigEndian(footer, pos + 4, 4);
     if (id == Id("END!")) {
       if (tracks == 0) return "its footer lists no track";
+      if (discAtOnce) extents.clear();
       return std::nullopt;
     }
     if (pos + 8 + length > footer.size()) return "a footer chunk runs past the end of the file";
@@ -90,12 +102,15 @@ std::optional<std::string> CheckChunks(std::string_view footer, std::uint64_t da
         // libcdio would read the footer, or nothing, as the track's sound.
         if (start > dataEnd || bytes > dataEnd - start)
           return "a track runs past the end of the image's data";
+        const std::uint64_t lsn = ReadBigEndian(data, at + (wide ? 20 : 12), 4);
+        extents.push_back({static_cast<std::int32_t>(lsn + e * 150),
+                           static_cast<std::int32_t>(bytes / SettledBlock(bytes, block))});
         if (wide) continue;
-        const std::uint64_t lsn = ReadBigEndian(data, at + 12, 4);
         if (bytes % block != 0 || ((lsn * block) & 0xffffffffu) != start)
           return "a track's extent is damaged";
       }
     } else if (id == Id("DAOX") || id == Id("DAOI")) {
+      discAtOnce = true;
       const std::uint64_t entry = id == Id("DAOX") ? 42 : 30;
       if (length < 22 + entry * std::max<std::uint32_t>(1, tracks))
         return "its disc-at-once chunk is damaged";
@@ -114,7 +129,8 @@ std::optional<std::string> CheckChunks(std::string_view footer, std::uint64_t da
 
 }  // namespace
 
-std::optional<std::string> NeroFooterFault(std::string_view tail, std::uint64_t fileSize) {
+std::optional<std::string> NeroFooterFault(std::string_view tail, std::uint64_t fileSize,
+                                           std::vector<NeroExtent>* extents) {
   if (tail.size() < 12 || fileSize < tail.size()) return "too short to be an NRG image";
   std::uint64_t footerStart;
   if (ReadBigEndian(tail, tail.size() - 12, 4) == Id("NER5")) {
@@ -127,10 +143,14 @@ std::optional<std::string> NeroFooterFault(std::string_view tail, std::uint64_t 
   if (footerStart >= fileSize || fileSize - footerStart > kMaxFooter ||
       fileSize - footerStart > tail.size())
     return "its footer is damaged";
-  return CheckChunks(tail.substr(tail.size() - (fileSize - footerStart)), footerStart);
+  std::vector<NeroExtent> found;
+  auto fault = CheckChunks(tail.substr(tail.size() - (fileSize - footerStart)), footerStart, found);
+  if (extents != nullptr && !fault) *extents = std::move(found);
+  return fault;
 }
 
-std::optional<std::string> NeroImageFault(const std::filesystem::path& image) {
+std::optional<std::string> NeroImageFault(const std::filesystem::path& image,
+                                          std::vector<NeroExtent>* extents) {
   std::error_code error;
   const std::uintmax_t size = std::filesystem::file_size(image, error);
   if (error) return error.message();
@@ -141,7 +161,7 @@ std::optional<std::string> NeroImageFault(const std::filesystem::path& image) {
   in.seekg(static_cast<std::streamoff>(size - tailSize));
   in.read(tail.data(), static_cast<std::streamsize>(tail.size()));
   if (!in) return "cannot be read";
-  return NeroFooterFault(tail, size);
+  return NeroFooterFault(tail, size, extents);
 }
 
 }  // namespace tornello

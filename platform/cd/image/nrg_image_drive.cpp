@@ -18,7 +18,7 @@ class NrgImageDrive final : public Drive {
  public:
   explicit NrgImageDrive(const std::filesystem::path& image) : name_(image.string()) {
     CheckImageFile(image, "a disc image");
-    if (const auto fault = NeroImageFault(image)) throw Fault(*fault);
+    if (const auto fault = NeroImageFault(image, &extents_)) throw Fault(*fault);
     CdioMessages messages;
     cdio_.reset(cdio_open(image.c_str(), DRIVER_NRG));
     if (!cdio_) {
@@ -38,21 +38,40 @@ class NrgImageDrive final : public Drive {
 
   void Read(std::int32_t address, int count, std::int16_t* samples) override {
     const lsn_t lsn = address - kLeadInFrames;
-    if (cdio_read_audio_sectors(cdio_.get(), samples, lsn, static_cast<unsigned>(count)) !=
-        DRIVER_OP_SUCCESS) {
-      // Sector by sector, so that one bad sector costs only its own sound.
-      for (int i = 0; i < count; ++i) {
-        std::int16_t* frame = samples + std::size_t{kSamplesPerFrame} * i;
-        if (cdio_read_audio_sectors(cdio_.get(), frame, lsn + i, 1) != DRIVER_OP_SUCCESS)
-          std::fill(frame, frame + kSamplesPerFrame, std::int16_t{0});
-      }
+    if (extents_.empty()) {
+      ReadSectors(lsn, count, samples);
+      return;
+    }
+    // libcdio leaves what it does not hold untouched, and reads on past a track's end into the
+    // next track's sectors: only what each track holds is read, the gaps are silence.
+    std::fill(samples, samples + std::size_t{kSamplesPerFrame} * count, std::int16_t{0});
+    for (const NeroExtent& extent : extents_) {
+      const std::int64_t from = std::max<std::int64_t>(lsn, extent.lsn);
+      const std::int64_t to = std::min<std::int64_t>(std::int64_t{lsn} + count,
+                                                     std::int64_t{extent.lsn} + extent.sectors);
+      if (from < to)
+        ReadSectors(static_cast<lsn_t>(from), static_cast<int>(to - from),
+                    samples + std::size_t{kSamplesPerFrame} * static_cast<std::size_t>(from - lsn));
     }
   }
 
  private:
+  void ReadSectors(lsn_t lsn, int count, std::int16_t* samples) {
+    if (cdio_read_audio_sectors(cdio_.get(), samples, lsn, static_cast<unsigned>(count)) ==
+        DRIVER_OP_SUCCESS)
+      return;
+    // Sector by sector, so that one bad sector costs only its own sound.
+    for (int i = 0; i < count; ++i) {
+      std::int16_t* frame = samples + std::size_t{kSamplesPerFrame} * i;
+      if (cdio_read_audio_sectors(cdio_.get(), frame, lsn + i, 1) != DRIVER_OP_SUCCESS)
+        std::fill(frame, frame + kSamplesPerFrame, std::int16_t{0});
+    }
+  }
+
   std::runtime_error Fault(const std::string& what) const { return FileFault(name_, what); }
 
   std::string name_;
+  std::vector<NeroExtent> extents_;  // none for a disc-at-once image
   CdioHandle cdio_;
   std::shared_ptr<const DiscToc> toc_;
 };

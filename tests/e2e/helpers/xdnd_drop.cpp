@@ -1,4 +1,4 @@
-// Drops a file on an X window as a file manager does, through the XDND protocol: enter,
+// Drops files on an X window as a file manager does, through the XDND protocol: enter,
 // position, the target's status, drop, the selection handed over as text/uri-list, finished.
 // Usage: xdnd_drop WINDOW_ID PATH. Exits 0 when the target took the drop, 1 when it refused
 // it or did not answer within five seconds.
@@ -67,8 +67,8 @@ std::string FileUri(const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: xdnd_drop WINDOW_ID PATH\n");
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: xdnd_drop WINDOW_ID PATH...\n");
     return 2;
   }
   display = XOpenDisplay(nullptr);
@@ -77,7 +77,9 @@ int main(int argc, char** argv) {
     return 2;
   }
   target = static_cast<Window>(std::strtoul(argv[1], nullptr, 0));
-  const std::string uris = FileUri(std::filesystem::absolute(argv[2]).string()) + "\r\n";
+  std::string uris;
+  for (int i = 2; i < argc; ++i)
+    uris += FileUri(std::filesystem::absolute(argv[i]).string()) + "\r\n";
   source = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
   const Atom selection = Intern("XdndSelection");
   const Atom uriList = Intern("text/uri-list");

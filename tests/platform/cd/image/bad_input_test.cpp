@@ -25,6 +25,22 @@ void WriteWave(const std::filesystem::path& path, int rate, int channels, int fr
   sf_writef_short(file.get(), samples.data(), frames);
 }
 
+// An Ogg Vorbis file of a second, cut off inside its headers as a broken download leaves it:
+// libvorbis loses memory on it through libsndfile (tests/lsan.supp).
+void WriteCutVorbis(const std::filesystem::path& path) {
+  SF_INFO info{};
+  info.samplerate = 44100;
+  info.channels = 2;
+  info.format = SF_FORMAT_OGG | SF_FORMAT_VORBIS;
+  {
+    SndFile file(sf_open(path.c_str(), SFM_WRITE, &info));
+    ASSERT_TRUE(file) << sf_strerror(nullptr);
+    std::vector<float> samples(2 * 44100, 0.25f);
+    sf_writef_float(file.get(), samples.data(), 44100);
+  }
+  std::filesystem::resize_file(path, 1000);
+}
+
 std::filesystem::path Cue(const std::filesystem::path& folder, const std::string& text) {
   test::WriteFile(folder / "disc.cue", text);
   return folder / "disc.cue";
@@ -69,6 +85,11 @@ const BadImage kBadImages[] = {
     {"text that is no cue sheet",
      [](const auto& f) { return Cue(f, "Dear diary,\ntoday I burnt a CD.\n"); },
      {"disc.cue", "not a cue sheet"}},
+    {"a line of no cue sheet command, in lower case",
+     [](const auto& f) {
+       return Cue(f, "file \"a.bin\" binary\n  track 01 audio\n    idx 01 00:00:00\n");
+     },
+     {"disc.cue", "not a cue sheet", "line 3", "\"idx\" is no cue sheet command"}},
     {"a cue sheet without an audio track",
      [](const auto& f) {
        return test::WriteBinCue(TestDisc{{{100, false}, {80, false}}}, f);
@@ -92,6 +113,12 @@ const BadImage kBadImages[] = {
        return Cue(f, "FILE \"fake.wav\" WAVE\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n");
      },
      {"fake.wav", "not a sound file"}},
+    {"an Ogg Vorbis file cut off",
+     [](const auto& f) {
+       WriteCutVorbis(f / "cut.ogg");
+       return Cue(f, "FILE \"cut.ogg\" WAVE\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n");
+     },
+     {"cut.ogg", "not a sound file"}},
     {"a track beyond the end of its WAVE file",
      [](const auto& f) {
        WriteWave(f / "short.wav", 44100, 2, 44100);

@@ -8,34 +8,16 @@
 #include "platform/cd/image/image_drive.h"
 #include "platform/cd/image/nero_footer.h"
 #include "tests/platform/cd/disc_images.h"
+#include "tests/platform/cd/nero_images.h"
 #include "tests/platform/cd/text_packs.h"
 
 namespace tornello {
 namespace {
 
-std::string BigEndian(std::uint64_t value, int bytes) {
-  std::string text(static_cast<std::size_t>(bytes), '\0');
-  for (int i = bytes - 1; i >= 0; --i, value >>= 8)
-    text[static_cast<std::size_t>(i)] = static_cast<char>(value & 0xff);
-  return text;
-}
-
-std::string Chunk(const std::string& id, const std::string& data) {
-  return id + BigEndian(data.size(), 4) + data;
-}
-
-// One ETN2 entry: a track of `bytes` bytes at `offset` in the file, mode 7 (audio).
-std::string Etn2Entry(std::uint64_t offset, std::uint64_t bytes, std::uint32_t lsn,
-                      std::uint32_t mode = 7) {
-  return BigEndian(offset, 8) + BigEndian(bytes, 8) + BigEndian(mode, 4) + BigEndian(lsn, 4) +
-         BigEndian(0, 8);
-}
-
-// The tail of an image whose `data` bytes are followed by `chunks`, END! and the trailer.
-std::string Image(const std::string& data, const std::string& chunks) {
-  const std::string footer = chunks + Chunk("END!", "");
-  return data + footer + "NER5" + BigEndian(data.size(), 8);
-}
+using test::BigEndian;
+using test::Etn2Entry;
+using test::NeroChunk;
+using test::NeroImage;
 
 std::optional<std::string> Check(const std::string& image) {
   return NeroFooterFault(image, image.size());
@@ -43,19 +25,36 @@ std::optional<std::string> Check(const std::string& image) {
 
 TEST(NeroFooter, AWellFormedFooterPasses) {
   const std::string data(2352 * 10, '\0');
-  EXPECT_EQ(Check(Image(data, Chunk("ETN2", Etn2Entry(0, data.size(), 0)))), std::nullopt);
-  EXPECT_EQ(Check(Image(data, Chunk("ETN2", Etn2Entry(0, data.size(), 0)) +
-                                  Chunk("SINF", BigEndian(1, 4)) +
-                                  Chunk("DAOX", std::string(22 + 42, '\0')))),
+  EXPECT_EQ(Check(NeroImage(data, NeroChunk("ETN2", Etn2Entry(0, data.size(), 0)))), std::nullopt);
+  EXPECT_EQ(Check(NeroImage(data, NeroChunk("ETN2", Etn2Entry(0, data.size(), 0)) +
+                                      NeroChunk("SINF", BigEndian(1, 4)) +
+                                      NeroChunk("DAOX", std::string(22 + 42, '\0')))),
             std::nullopt);
+}
+
+TEST(NeroFooter, TrackAtOnceTracksLie150SectorsApartAndDiscAtOnceImagesReadStraight) {
+  const std::string data(2352 * 10, '\0');
+  const std::string tracks = Etn2Entry(0, 2352 * 4, 0) + Etn2Entry(2352 * 4, 2352 * 6, 4);
+  std::vector<NeroExtent> extents;
+  const std::string image = NeroImage(data, NeroChunk("ETN2", tracks));
+  ASSERT_EQ(NeroFooterFault(image, image.size(), &extents), std::nullopt);
+  ASSERT_EQ(extents.size(), 2u);
+  EXPECT_EQ(extents[0].lsn, 0);
+  EXPECT_EQ(extents[0].sectors, 4);
+  EXPECT_EQ(extents[1].lsn, 4 + 150);
+  EXPECT_EQ(extents[1].sectors, 6);
+  const std::string discAtOnce =
+      NeroImage(data, NeroChunk("ETN2", tracks) + NeroChunk("DAOX", std::string(22 + 84, '\0')));
+  ASSERT_EQ(NeroFooterFault(discAtOnce, discAtOnce.size(), &extents), std::nullopt);
+  EXPECT_TRUE(extents.empty());
 }
 
 TEST(NeroFooter, DamagedFootersAreTurnedAway) {
   const std::string data(2352 * 10, '\0');
-  const std::string track = Chunk("ETN2", Etn2Entry(0, data.size(), 0));
+  const std::string track = NeroChunk("ETN2", Etn2Entry(0, data.size(), 0));
   std::string tooManyTracks;
   for (int i = 0; i < 100; ++i) tooManyTracks += Etn2Entry(0, 2352, static_cast<std::uint32_t>(i));
-  std::string cutChunk = Image(data, track);
+  std::string cutChunk = NeroImage(data, track);
   cutChunk.replace(data.size() + 4, 4, BigEndian(5000, 4));  // ETN2 claims 5000 bytes
   struct Case {
     const char* what;
@@ -64,22 +63,26 @@ TEST(NeroFooter, DamagedFootersAreTurnedAway) {
       {"too short", "NER5"},
       {"no trailer", std::string(100, '\0')},
       {"footer beyond the file", data + track + "NER5" + BigEndian(1 << 30, 8)},
-      {"footer too long", std::string(5000, '\0') + Chunk("END!", "") + "NER5" + BigEndian(0, 8)},
-      {"no track", Image(data, "")},
+      {"footer too long",
+       std::string(5000, '\0') + NeroChunk("END!", "") + "NER5" + BigEndian(0, 8)},
+      {"no track", NeroImage(data, "")},
       {"no end", data + track + "NER5" + BigEndian(data.size(), 8)},
       {"chunk past the end", cutChunk},
-      {"tracks twice", Image(data, track + track)},
-      {"over 99 tracks", Image(data, Chunk("ETN2", tooManyTracks))},
-      {"unknown mode", Image(data, Chunk("ETN2", Etn2Entry(0, 2352, 0, 9)))},
-      {"odd cue entries", Image(data, Chunk("CUEX", std::string(24, '\0')))},
-      {"cue not at the lead-in", Image(data, Chunk("CUEX", std::string(32, '\0')))},
+      {"tracks twice", NeroImage(data, track + track)},
+      {"over 99 tracks", NeroImage(data, NeroChunk("ETN2", tooManyTracks))},
+      {"unknown mode", NeroImage(data, NeroChunk("ETN2", Etn2Entry(0, 2352, 0, 9)))},
+      {"odd cue entries", NeroImage(data, NeroChunk("CUEX", std::string(24, '\0')))},
+      {"cue not at the lead-in", NeroImage(data, NeroChunk("CUEX", std::string(32, '\0')))},
       {"track extent",
-       Image(data, Chunk("ETNF", BigEndian(100, 4) + BigEndian(2352, 4) + BigEndian(7, 4) +
-                                     BigEndian(0, 4) + BigEndian(0, 4)))},
-      {"short disc-at-once chunk", Image(data, track + Chunk("DAOX", std::string(40, '\0')))},
-      {"session chunk", Image(data, track + Chunk("SINF", "abc"))},
-      {"track past the data", Image(data, Chunk("ETN2", Etn2Entry(0, data.size() + 2352, 0)))},
-      {"track beyond the data", Image(data, Chunk("ETN2", Etn2Entry(data.size() * 2, 2352, 0)))},
+       NeroImage(data, NeroChunk("ETNF", BigEndian(100, 4) + BigEndian(2352, 4) + BigEndian(7, 4) +
+                                             BigEndian(0, 4) + BigEndian(0, 4)))},
+      {"short disc-at-once chunk",
+       NeroImage(data, track + NeroChunk("DAOX", std::string(40, '\0')))},
+      {"session chunk", NeroImage(data, track + NeroChunk("SINF", "abc"))},
+      {"track past the data",
+       NeroImage(data, NeroChunk("ETN2", Etn2Entry(0, data.size() + 2352, 0)))},
+      {"track beyond the data",
+       NeroImage(data, NeroChunk("ETN2", Etn2Entry(data.size() * 2, 2352, 0)))},
   };
   for (const Case& c : cases) EXPECT_NE(Check(c.image), std::nullopt) << c.what;
 }
@@ -91,7 +94,7 @@ std::filesystem::path WriteTrackAtOnce(const test::ScratchFolder& folder,
   std::string data(samples.size() * 2, '\0');
   std::memcpy(data.data(), samples.data(), data.size());
   test::WriteFile(folder / "disc.nrg",
-                  Image(data, Chunk("ETN2", Etn2Entry(0, data.size(), 0)) + chunks));
+                  NeroImage(data, NeroChunk("ETN2", Etn2Entry(0, data.size(), 0)) + chunks));
   return folder / "disc.nrg";
 }
 
@@ -119,7 +122,7 @@ TEST(NeroImage, ItsCdTextChunkTitlesTheDisc) {
   const std::vector<std::uint8_t> bytes = packs.Bytes(test::kLatin1, 1);
   const auto drive =
       OpenNrgImage(WriteTrackAtOnce(folder, test::TestDisc{{{120}}}.Samples(150, 120),
-                                    Chunk("CDTX", std::string(bytes.begin(), bytes.end()))));
+                                    NeroChunk("CDTX", std::string(bytes.begin(), bytes.end()))));
   const DriveReport report = drive->Poll();
   ASSERT_TRUE(report.toc);
   DiscTitles titles;

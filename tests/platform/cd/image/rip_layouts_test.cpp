@@ -8,13 +8,19 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <stdexcept>
 #include <utility>
 
 #include "platform/cd/open_drive.h"
+#include "platform/handles/sndfile_handles.h"
 #include "tests/platform/cd/disc_images.h"
+#include "tests/platform/cd/nero_images.h"
 #include "tests/platform/cd/text_packs.h"
 
 namespace tornello {
@@ -96,6 +102,14 @@ std::filesystem::path OneTrackCue(const std::filesystem::path& folder, const std
   return folder / "disc.cue";
 }
 
+// A file `name` that begins as `start` does, named by a sheet's FILE line of `type`.
+Writer FileStartingAs(const std::string& name, const std::string& start, const std::string& type) {
+  return [=](const TestDisc&, const std::filesystem::path& f) {
+    test::WriteFile(f / name, start + std::string(20000, '\x11'));
+    return OneTrackCue(f, name, type);
+  };
+}
+
 void MakeFifo(const std::filesystem::path& path) {
   if (::mkfifo(path.c_str(), 0600) != 0) throw std::runtime_error("mkfifo " + path.string());
 }
@@ -107,6 +121,8 @@ const TestDisc kGapped{{{100, true, 30}, {80, true, 12}, {90}, {60, true, 20, 40
 const TestDisc kGappedButFirst{{{100}, {80, true, 12}, {90, false}, {60, true, 20}}};
 
 const TestDisc kOneTrack{{{300}}};
+// As a track-at-once burn leaves it: two seconds between tracks; a track of one frame.
+const TestDisc kTrackAtOnce{{{120}, {90, true, 0, 150}, {1, true, 0, 150}, {75, true, 0, 150}}};
 
 // CD-Text as cdrdao writes it: a language map, ISO 8859-1 with octal escapes, binary items.
 const char kDiscText[] =
@@ -171,6 +187,40 @@ Writer WithCdTextFile(const std::string& name,
       });
 }
 
+// Every line of the sheet in lower case, file names aside.
+void LowerCommands(std::string& text, const std::filesystem::path&) {
+  for (const char* word : {"FILE", "TRACK", "INDEX", "AUDIO", "WAVE", "PREGAP"}) {
+    std::string lower(word);
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (text.find(word) != std::string::npos) Replace(text, word, lower);
+  }
+}
+
+// The BIN's sectors as a karaoke disc's: each followed by 96 bytes of graphics.
+void MakeKaraoke(std::string& text, const std::filesystem::path& folder) {
+  const std::string bin = ReadText(folder / "disc.bin");
+  std::string karaoke;
+  for (std::size_t at = 0; at < bin.size(); at += 2352)
+    karaoke += bin.substr(at, 2352) + std::string(96, '?');
+  test::WriteFile(folder / "disc.bin", karaoke);
+  Replace(text, "AUDIO", "CDG");
+}
+
+DiscTitles QuotedTitles() {
+  DiscTitles titles;
+  titles.disc = {"The \"Best\" Of", ""};
+  titles.tracks[1] = {"Song \"1\" (12\" version)", "Band"};
+  return titles;
+}
+
+// The rip's sound files compressed after the sheet was written: the sheet still names .wav.
+Writer Compressed(const Writer& write, const std::string& format) {
+  return Edited(write, [format](std::string& text, const auto&) {
+    Replace(text, "." + format + "\"", ".wav\"");
+    Replace(text, " " + CueType(AudioFormat::Flac16), " WAVE");
+  });
+}
+
 TestDisc Tracks(int count, std::int32_t frames) {
   return TestDisc{std::vector<TestTrack>(static_cast<std::size_t>(count), TestTrack{frames})};
 }
@@ -233,6 +283,30 @@ const Rip kRips[] = {
               text.resize(text.size() - 2);
             }),
      {}},
+    // Sheets as editors of every kind leave them.
+    {"commands in lower case", kGapped, Edited(OneFile(AudioFormat::Wave16), LowerCommands), {}},
+    {"a Ctrl-Z after the last line",
+     kThree,
+     Edited(OneFile(AudioFormat::RawLittle),
+            [](std::string& text, const auto&) { text += "\x1A"; }),
+     {}},
+    {"CR line ends",
+     kGapped,
+     Edited(PerTrack(AudioFormat::Wave16, GapPlace::PreviousFile),
+            [](std::string& text, const auto&) { Replace(text, "\n", "\r"); }),
+     {}},
+    {"quotes inside quoted titles", kThree,
+     Edited(OneFile(AudioFormat::RawLittle),
+            [](std::string& text, const auto&) {
+              Replace(text, "  TRACK 01 AUDIO\n",
+                      "  TRACK 01 AUDIO\n    TITLE \"Song \"1\" (12\" version)\"\n"
+                      "    PERFORMER \"Band\"\n");
+              text = "TITLE \"The \"Best\" Of\"\n" + text;
+            }),
+     {}, 16, QuotedTitles()},
+    // Karaoke discs: the sound of each sector, the graphics after it passed over.
+    {"TRACK CDG, sectors of 2448 bytes", kThree, Edited(OneFile(AudioFormat::RawLittle), MakeKaraoke),
+     {}},
     // File names as other systems write them.
     {"FILE in other letter case",
      kThree,
@@ -248,6 +322,44 @@ const Rip kRips[] = {
               Replace(text, "disc.wav", "rips\\\\ALBUM\\\\disc.wav");
             }),
      {}},
+    {"FILE with the ripping machine's Windows path",
+     kThree,
+     Edited(OneFile(AudioFormat::Wave16),
+            [](std::string& text, const auto&) {
+              Replace(text, "\"disc.wav\"", "\"C:\\Users\\Me\\Music\\disc.wav\"");
+            }),
+     {}},
+    {"FILE with an absolute path elsewhere",
+     kThree,
+     Edited(OneFile(AudioFormat::Flac16),
+            [](std::string& text, const auto&) {
+              Replace(text, "\"disc.flac\"", "\"/home/ripper/rips/Disc.flac\"");
+            }),
+     {}},
+    // The WAVE files a sheet names, since compressed: the one sound file of each stem plays.
+    {"FILE of a WAVE since compressed to FLAC", kGapped,
+     Compressed(OneFile(AudioFormat::Flac24), "flac"), {}},
+    {"WAVE a track, since compressed to FLAC", kGapped,
+     Compressed(PerTrack(AudioFormat::Flac16, GapPlace::PreviousFile), "flac"), {}},
+    {"a BIN since compressed to FLAC", kThree,
+     Edited(OneFile(AudioFormat::Flac16),
+            [](std::string& text, const auto&) {
+              Replace(text, "\"disc.flac\" FLAC", "\"disc.bin\" BINARY");
+            }),
+     {}},
+    {"a missing WAVE, two sound files of its stem", {},
+     [](const TestDisc&, const auto& f) {
+       test::WriteAudio(f / "a.flac", AudioFormat::Flac16, std::vector<std::int16_t>(2352));
+       test::WriteAudio(f / "a.aiff", AudioFormat::Aiff16, std::vector<std::int16_t>(2352));
+       return OneTrackCue(f, "a.wav", "WAVE");
+     },
+     {"disc.cue: ", "a.wav", "No such file"}},
+    {"a sheet naming itself as its BINARY file", {},
+     [](const TestDisc&, const auto& f) { return OneTrackCue(f, "disc.cue", "BINARY"); },
+     {"disc.cue: ", "names the cue sheet itself"}},
+    {"a sheet naming itself in other letter case", {},
+     [](const TestDisc&, const auto& f) { return OneTrackCue(f, "DISC.CUE", "WAVE"); },
+     {"disc.cue: ", "names the cue sheet itself"}},
     {"a missing FILE",
      {},
      [](const TestDisc&, const auto& f) { return OneTrackCue(f, "gone.bin", "BINARY"); },
@@ -327,6 +439,27 @@ const Rip kRips[] = {
        return OneTrackCue(f, "a.mp3", "BINARY");
      },
      {"a.mp3", "holds MP3 sound"}},
+    // Sound formats libsndfile does not read: what to do, rather than noise or "not a sound file".
+    {"Monkey's Audio", {}, FileStartingAs("a.ape", "MAC \x96\x0f", "WAVE"),
+     {"disc.cue", "a.ape: Monkey's Audio is not supported; convert it to FLAC"}},
+    {"WavPack", {}, FileStartingAs("a.wv", std::string("wvpk\x20\0\0\0", 8), "WAVE"),
+     {"a.wv: WavPack is not supported; convert it to FLAC"}},
+    {"TTA", {}, FileStartingAs("a.tta", std::string("TTA1\x01\0\x02\0", 8), "WAVE"),
+     {"a.tta: TTA is not supported; convert it to FLAC"}},
+    {"ALAC in MPEG-4", {}, FileStartingAs("a.m4a", std::string("\0\0\0\x20", 4) + "ftypM4A ", "WAVE"),
+     {"a.m4a: MPEG-4 audio (ALAC, AAC) is not supported; convert it to FLAC"}},
+    {"Monkey's Audio said to be BINARY", {}, FileStartingAs("a.ape", "MAC \x96\x0f", "BINARY"),
+     {"a.ape: Monkey's Audio is not supported"}},
+    {"a missing WAVE that became Monkey's Audio", {},
+     [](const TestDisc&, const auto& f) {
+       test::WriteFile(f / "a.ape", "MAC \x96\x0f" + std::string(20000, '\x11'));
+       return OneTrackCue(f, "a.wav", "WAVE");
+     },
+     {"a.ape: Monkey's Audio is not supported"}},
+    {"TOC naming WavPack", {},
+     TocText("CD_DA\nTRACK AUDIO\nFILE \"a.wv\" 0\n",
+             [](const auto& f) { test::WriteFile(f / "a.wv", "wvpk" + std::string(9000, 'x')); }),
+     {"disc.toc", "a.wv: WavPack is not supported; convert it to FLAC"}},
     {"an INDEX 00 after its INDEX 01 in one file",
      kThree,
      Edited(OneFile(AudioFormat::RawLittle),
@@ -426,6 +559,10 @@ const Rip kRips[] = {
      {"disc.toc", "track 1", "no length"}},
     {"TOC naming a missing data file", {}, TocText("CD_ROM\nTRACK MODE1\nDATAFILE \"gone.iso\"\n"),
      {"disc.toc", "gone.iso", "No such file"}},
+    // NRG images burnt track at once: libcdio puts each track 150 sectors after the one
+    // before, sectors the image does not hold; they play as silence.
+    {"NRG burnt track at once", kTrackAtOnce,
+     [](const TestDisc& d, const auto& f) { return test::WriteTrackAtOnceNrg(d, f); }, {}},
     {"a FIFO for the NRG image", {},
      [](const TestDisc&, const auto& f) {
        MakeFifo(f / "disc.nrg");
@@ -530,6 +667,148 @@ TEST(RipLayout, AFileThatMayNotBeReadIsSaidToBeSo) {
   const auto cue = WriteOneFileCue(kThree, folder.Path(), AudioFormat::Wave16);
   std::filesystem::permissions(folder / "disc.wav", std::filesystem::perms::none);
   EXPECT_EXIT(OpenUnreadableAsNobody(cue), ::testing::ExitedWithCode(0), "");
+}
+
+// Half a minute of one track.
+const TestDisc kHalfMinute{{{30 * 75}}};
+
+// `samples` as MP3 frames at the bit rate LAME picks for `level` (0 the highest, 1 the lowest),
+// written by libsndfile, without the first frame (the Xing header that says the length).
+std::string Mp3Frames(const std::filesystem::path& path, const std::vector<std::int16_t>& samples,
+                      double level) {
+  SF_INFO info{};
+  info.samplerate = 44100;
+  info.channels = 2;
+  info.format = SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III;
+  {
+    SndFile file(sf_open(path.c_str(), SFM_WRITE, &info));
+    if (!file) throw std::runtime_error(sf_strerror(nullptr));
+    sf_command(file.get(), SFC_SET_COMPRESSION_LEVEL, &level, sizeof level);
+    sf_writef_short(file.get(), samples.data(), static_cast<sf_count_t>(samples.size() / 2));
+  }
+  const std::string bytes = ReadText(path);
+  if (bytes.find("Xing") != 36) throw std::logic_error("the first frame is no Xing header");
+  static const int kRates[] = {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320};
+  const auto byte = [&](std::size_t at) { return static_cast<unsigned char>(bytes[at]); };
+  return bytes.substr(144 * kRates[byte(2) >> 4] * 1000 / 44100 + (byte(2) >> 1 & 1));
+}
+
+// kHalfMinute's sound as an MP3 whose bit rate rises after its first ten seconds, with no header
+// that says its length, as some encoders write them.
+void WriteMp3WithoutXingHeader(const std::filesystem::path& path) {
+  const std::vector<std::int16_t> samples = kHalfMinute.Samples(150, kHalfMinute.LeadOut() - 150);
+  const auto split = samples.begin() + 2 * 44100 * 10;
+  const std::string low = Mp3Frames(path, {samples.begin(), split}, 1.0);
+  const std::string high = Mp3Frames(path, {split, samples.end()}, 0.0);
+  test::WriteFile(path, low + high);
+}
+
+TEST(RipLayout, AnMp3ThatDoesNotSayItsLengthLastsWhatItDecodesTo) {
+  test::ScratchFolder folder("mp3");
+  WriteMp3WithoutXingHeader(folder / "disc.mp3");
+  SF_INFO info{};
+  sf_count_t decoded = 0;
+  {
+    SndFile file(sf_open((folder / "disc.mp3").c_str(), SFM_READ, &info));
+    ASSERT_TRUE(file);
+    std::vector<float> buffer(2 * 4096);
+    for (sf_count_t got; (got = sf_readf_float(file.get(), buffer.data(), 4096)) > 0;)
+      decoded += got;
+  }
+  ASSERT_GT(std::abs(info.frames - decoded), 44100)
+      << "libsndfile misjudges it by over a second"
+      << " (" << info.frames << " frames said, " << decoded << " decoded)";
+  const auto drive = OpenDrive(OneTrackCue(folder.Path(), "disc.mp3", "MP3").string());
+  const DriveReport report = drive->Poll();
+  ASSERT_TRUE(report.toc);
+  EXPECT_EQ(report.toc->LeadOut(), 150 + (decoded + 587) / 588);
+}
+
+// The power of `frequency` (Hz) in the left channel of 44,100 Hz stereo samples.
+double Power(const std::vector<std::int16_t>& samples, double frequency) {
+  double re = 0;
+  double im = 0;
+  for (std::size_t i = 0; i < samples.size() / 2; ++i) {
+    const double phase = 2 * M_PI * frequency * static_cast<double>(i) / 44100;
+    re += samples[2 * i] * std::cos(phase);
+    im += samples[2 * i] * std::sin(phase);
+  }
+  return re * re + im * im;
+}
+
+TEST(RipLayout, AnOpusRipPlaysAt44100HzInTimeAndInTune) {
+  // Three seconds a track, each a tone of its own, encoded from 48 kHz as Opus always is.
+  const double kTones[] = {440, 1000, 2500};
+  test::ScratchFolder folder("opus");
+  {
+    SF_INFO info{};
+    info.samplerate = 48000;
+    info.channels = 2;
+    info.format = SF_FORMAT_OGG | SF_FORMAT_OPUS;
+    SndFile file(sf_open((folder / "disc.opus").c_str(), SFM_WRITE, &info));
+    ASSERT_TRUE(file) << sf_strerror(nullptr);
+    std::vector<float> samples(2 * 48000 * 9);
+    for (std::size_t i = 0; i < samples.size() / 2; ++i) {
+      const double tone = kTones[i / (48000 * 3)];
+      samples[2 * i] = samples[2 * i + 1] =
+          static_cast<float>(0.25 * std::sin(2 * M_PI * tone * static_cast<double>(i) / 48000));
+    }
+    sf_writef_float(file.get(), samples.data(), static_cast<sf_count_t>(samples.size() / 2));
+  }
+  test::WriteFile(folder / "disc.cue",
+                  "FILE \"disc.opus\" WAVE\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n"
+                  "  TRACK 02 AUDIO\n    INDEX 01 00:03:00\n  TRACK 03 AUDIO\n"
+                  "    INDEX 01 00:06:00\n");
+  const auto drive = OpenDrive((folder / "disc.cue").string());
+  const DriveReport report = drive->Poll();
+  ASSERT_TRUE(report.toc);
+  ASSERT_EQ(report.toc->TrackCount(), 3);
+  EXPECT_EQ(report.toc->Find(2)->start, 150 + 225);
+  EXPECT_EQ(report.toc->Find(3)->start, 150 + 450);
+  EXPECT_EQ(report.toc->LeadOut(), 150 + 675);
+  const auto read = [&](std::int32_t address, int count) {
+    std::vector<std::int16_t> samples(static_cast<std::size_t>(count) * 1176);
+    drive->Read(address, count, samples.data());
+    return samples;
+  };
+  std::vector<std::vector<std::int16_t>> middles;
+  for (int t = 0; t < 3; ++t) {
+    SCOPED_TRACE("track " + std::to_string(t + 1));
+    // The middle second, clear of the changes of tone.
+    middles.push_back(read(150 + 225 * t + 75, 75));
+    const std::vector<std::int16_t>& middle = middles.back();
+    for (int other = 0; other < 3; ++other) {
+      if (other != t) {
+        EXPECT_GT(Power(middle, kTones[t]), 1000 * Power(middle, kTones[other]));
+      }
+    }
+    double sum = 0;
+    for (std::int16_t s : middle) sum += static_cast<double>(s) * s;
+    EXPECT_NEAR(std::sqrt(sum / static_cast<double>(middle.size())), 0.25 * 32768 / std::sqrt(2),
+                0.25 * 32768 / std::sqrt(2) / 20)
+        << "the tone's level, within 5 %";
+  }
+  // Read again after a jump elsewhere, the same sound comes back.
+  const std::vector<std::int16_t> again = read(150 + 225 + 75, 75);
+  int worst = 0;
+  for (std::size_t i = 0; i < again.size(); ++i)
+    worst = std::max(worst, std::abs(again[i] - middles[1][i]));
+  EXPECT_LT(worst, 30) << "of a tone of amplitude 8192";
+}
+
+TEST(RipLayout, EachFileStoodInForIsNamedOnceOnTheTerminal) {
+  test::ScratchFolder folder("stand-in");
+  const auto cue =
+      Compressed(PerTrack(AudioFormat::Flac16, GapPlace::OwnFile), "flac")(kThree, folder.Path());
+  ::testing::internal::CaptureStderr();
+  OpenDrive(cue.string());
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  for (const char* number : {"01", "02", "03"}) {
+    const std::string line = std::string("FILE \"") + number + ".wav\" is missing; playing " +
+                             (folder / number).string() + ".flac instead\n";
+    EXPECT_NE(said.find(line), std::string::npos) << said;
+  }
+  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 3) << said;
 }
 
 INSTANTIATE_TEST_SUITE_P(Rips, RipLayout, ::testing::ValuesIn(kRips), [](const auto& info) {
