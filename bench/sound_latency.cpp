@@ -39,8 +39,8 @@ struct Program {
       return false;
     }
     AudioStream* s = stream.get();
-    output->SetOnPlay([s] { s->Wake(); });
-    stream->SetEffects([this](float* samples, int frames) {
+    output->SetOnPlay([s] { s->Wake(AudioStream::Lane::Quick); });
+    stream->SetEffects(AudioStream::Lane::Quick, [this](float* samples, int frames) {
       output->RenderFloat({samples, static_cast<std::size_t>(frames) * 2});
       if (std::any_of(samples, samples + 2 * frames, [](float v) { return v != 0.0f; })) {
         lastSound = Now();
@@ -49,7 +49,7 @@ struct Program {
     click = AlVoice::Create(output, DecodeWave(EmbeddedFile("Click.wav")));
     return true;
   }
-  ~Program() { stream->SetEffects({}); }
+  ~Program() { stream->SetEffects(AudioStream::Lane::Quick, {}); }
 };
 
 void ClickLatency(benchmark::State& state, bool outputClosed) {
@@ -67,7 +67,7 @@ void ClickLatency(benchmark::State& state, bool outputClosed) {
     if (outputClosed) {
       program.stream->Housekeep();
     } else {
-      program.stream->Wake();
+      program.stream->Wake(AudioStream::Lane::Quick);
     }
     // Land the press anywhere within a mixing period.
     std::this_thread::sleep_for(std::chrono::microseconds(phase(random)));
@@ -85,7 +85,8 @@ void ClickLatency(benchmark::State& state, bool outputClosed) {
   for (double ms : latencies) sum += ms;
   state.counters["mean_ms"] = sum / static_cast<double>(latencies.size());
   state.counters["worst_ms"] = *std::max_element(latencies.begin(), latencies.end());
-  state.counters["period_ms"] = 1000.0 * AudioStream::kPeriodFrames / AudioStream::kSampleRate;
+  state.counters["period_ms"] =
+      1000.0 * program.stream->PeriodFrames(AudioStream::Lane::Quick) / AudioStream::kSampleRate;
 }
 
 void BM_ClickWhileOutputOpen(benchmark::State& state) { ClickLatency(state, false); }
