@@ -28,7 +28,8 @@ std::int64_t Now() { return Clock::now().time_since_epoch().count(); }
 
 // The effects set up as the sound device sets them up in the stream, with a look at each mix.
 struct Program {
-  std::shared_ptr<AudioStream> stream = std::make_shared<AudioStream>(std::chrono::milliseconds(0));
+  std::shared_ptr<AudioStream> stream =
+      std::make_shared<AudioStream>(std::chrono::milliseconds(0), std::chrono::milliseconds(0));
   std::shared_ptr<AlOutput> output = AlOutput::OpenDevice();
   std::unique_ptr<AlVoice> click;
   std::atomic<std::int64_t> lastSound{0};
@@ -85,8 +86,10 @@ void ClickLatency(benchmark::State& state, bool outputClosed) {
   for (double ms : latencies) sum += ms;
   state.counters["mean_ms"] = sum / static_cast<double>(latencies.size());
   state.counters["worst_ms"] = *std::max_element(latencies.begin(), latencies.end());
+  std::nth_element(latencies.begin(), latencies.begin() + latencies.size() / 2, latencies.end());
+  state.counters["median_ms"] = latencies[latencies.size() / 2];
   state.counters["period_ms"] =
-      1000.0 * program.stream->PeriodFrames(AudioStream::Lane::Quick) / AudioStream::kSampleRate;
+      1000.0 * program.stream->BufferFrames(AudioStream::Lane::Quick) / AudioStream::kSampleRate;
 }
 
 void BM_ClickWhileOutputOpen(benchmark::State& state) { ClickLatency(state, false); }

@@ -5,7 +5,9 @@
 #endif
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace tornello {
 
@@ -31,17 +33,33 @@ AudioStream::~AudioStream() {
   subsystem_.Reset();
 }
 
-int AudioStream::PeriodFrames(Lane lane) const {
+int AudioStream::BufferFrames(Lane lane) const {
   if (shared_) return kSharedPeriodFrames;
-  return lane == Lane::Steady ? kLongPeriodFrames : kShortPeriodFrames;
+  return lane == Lane::Steady ? kLongBufferFrames : kShortBufferFrames;
 }
 
 bool AudioStream::Available() {
-  if (!available_) available_ = Start() && Open(Lane::Steady);
+  if (!available_) available_ = Open(Lane::Steady);
   return *available_;
 }
 
-bool AudioStream::Start() {
+namespace {
+
+// A sound server is looked for unless SDL is told to use a driver that is none.
+bool ServerWanted() {
+  const char* driver = std::getenv("SDL_AUDIODRIVER");
+  return driver == nullptr || *driver == '\0' || std::strcmp(driver, "pulseaudio") == 0 ||
+         std::strcmp(driver, "pipewire") == 0;
+}
+
+std::string HintOr(const char* hint, const std::string& otherwise) {
+  const char* value = SDL_GetHint(hint);
+  return value != nullptr && *value != '\0' ? value : otherwise;
+}
+
+}  // namespace
+
+bool AudioStream::StartSdl() {
   if (subsystem_.Started()) return true;
   subsystem_ = SdlSubsystem(SDL_INIT_AUDIO);
   if (!subsystem_.Started()) return false;
@@ -51,22 +69,18 @@ bool AudioStream::Start() {
     subsystem_.Reset();
     return false;
   }
-  shared_ = std::strcmp(driver, "disk") == 0;
   return true;
 }
 
-bool AudioStream::Open(Lane lane) {
-  Stream& stream = StreamOf(lane);
-  if (stream.device) return true;
-  if (retryAtMs_ != 0 || !Start()) return false;
-  const bool steady = &stream == &streams_[0];
+bool AudioStream::OpenSdl() {
+  Stream& stream = streams_[0];
+  if (!StartSdl()) return false;
   SDL_AudioSpec want{};
   want.freq = kSampleRate;
   want.format = AUDIO_S16SYS;
   want.channels = kChannels;
-  // SDL asks a sound server to hold one period.
-  want.samples = static_cast<Uint16>(PeriodFrames(lane));
-  want.callback = steady ? &AudioStream::LongCallback : &AudioStream::QuickCallback;
+  want.samples = kSharedPeriodFrames;
+  want.callback = &AudioStream::SdlCallback;
   want.userdata = this;
   SDL_AudioSpec have{};
   // No changes allowed: SDL converts where the hardware differs, so the CD's samples arrive
@@ -78,17 +92,49 @@ bool AudioStream::Open(Lane lane) {
   return true;
 }
 
+bool AudioStream::Open(Lane lane) {
+  Stream& stream = StreamOf(lane);
+  if (stream.IsOpen()) return true;
+  if (retryAtMs_ != 0) return false;
+  if (backend_ == Backend::Sdl) return OpenSdl();
+  if (backend_ == Backend::Unknown && !ServerWanted()) {
+    backend_ = Backend::Sdl;
+    shared_ = true;
+    return OpenSdl();
+  }
+  const bool steady = &stream == &streams_[0];
+  const std::string app = HintOr(SDL_HINT_AUDIO_DEVICE_APP_NAME, "tornello");
+  stream.server =
+      PulseOutput::Open(app, HintOr(SDL_HINT_AUDIO_DEVICE_STREAM_NAME, app), BufferFrames(lane),
+                        steady ? &AudioStream::LongFill : &AudioStream::QuickFill, this);
+  if (stream.server != nullptr) {
+    backend_ = Backend::Server;
+    stream.lastHeardMs.store(SDL_GetTicks64());
+    return true;
+  }
+  // A server that has gone is looked for again by Housekeep; none at the start means SDL's.
+  if (backend_ == Backend::Server) return false;
+  backend_ = Backend::Sdl;
+  shared_ = true;
+  return OpenSdl();
+}
+
 void AudioStream::CloseAll() {
-  for (Stream& stream : streams_) stream.device.Reset();
+  for (Stream& stream : streams_) {
+    stream.server.reset();
+    stream.device.Reset();
+  }
 }
 
 template <typename F>
 void AudioStream::Locked(F&& f) {
   for (Stream& stream : streams_) {
+    if (stream.server) stream.server->Lock();
     if (stream.device) SDL_LockAudioDevice(stream.device.Get());
   }
   f();
   for (Stream& stream : streams_) {
+    if (stream.server) stream.server->Unlock();
     if (stream.device) SDL_UnlockAudioDevice(stream.device.Get());
   }
 }
@@ -115,12 +161,8 @@ void AudioStream::SetCdActive(const AudioSource& source, bool active) {
 }
 
 void AudioStream::FlushCd(const AudioSource& source) {
-  Stream& stream = streams_[0];
-  if (cd_ != &source || !stream.device) return;
-  // Closing the stream is the one way SDL drops what the server holds; the steady effects go
-  // on in a new one.
-  stream.device.Reset();
-  if (cdActive_ || effects_[0]) Open(Lane::Steady);
+  // An SDL stream holds no more than a short period.
+  if (cd_ == &source && streams_[0].server) streams_[0].server->Flush();
 }
 
 void AudioStream::SetEffects(Lane lane, EffectsRender render) {
@@ -138,16 +180,17 @@ void AudioStream::Wake(Lane lane) {
 }
 
 bool AudioStream::Lost() const {
-  // SDL reports a stream the server dropped as stopped; a running one is never paused here.
+  // SDL reports a device that went away as stopped; a running one is never paused here.
   return std::any_of(streams_.begin(), streams_.end(), [](const Stream& stream) {
-    return stream.device && SDL_GetAudioDeviceStatus(stream.device.Get()) == SDL_AUDIO_STOPPED;
+    return (stream.server && stream.server->Lost()) ||
+           (stream.device && SDL_GetAudioDeviceStatus(stream.device.Get()) == SDL_AUDIO_STOPPED);
   });
 }
 
 void AudioStream::Housekeep() {
   const std::uint64_t now = SDL_GetTicks64();
   if (Lost()) {
-    // SDL's connection to the server died with it: the driver starts again from scratch.
+    // SDL's driver starts again from scratch, as it may hold a connection that died.
     CloseAll();
     subsystem_.Reset();
     retryAtMs_ = now;
@@ -164,13 +207,14 @@ void AudioStream::Housekeep() {
   Locked([&] { cdActive = cdActive_; });
   const auto quiet = [now](const Stream& stream) { return now - stream.lastHeardMs.load(); };
   Stream& steady = streams_[0];
-  if (steady.device && !cdActive &&
+  if (steady.IsOpen() && !cdActive &&
       quiet(steady) >= static_cast<std::uint64_t>(quietAfter_.count())) {
+    steady.server.reset();
     steady.device.Reset();
   }
   Stream& quick = streams_[1];
-  if (quick.device && quiet(quick) >= static_cast<std::uint64_t>(quickQuietAfter_.count())) {
-    quick.device.Reset();
+  if (quick.server && quiet(quick) >= static_cast<std::uint64_t>(quickQuietAfter_.count())) {
+    quick.server.reset();
   }
 }
 
@@ -224,14 +268,19 @@ bool AddEffects(std::int16_t* to, const float* effects, int count) {
 
 }  // namespace
 
-void AudioStream::LongCallback(void* userdata, Uint8* samples, int bytes) {
+void AudioStream::SdlCallback(void* userdata, Uint8* samples, int bytes) {
   auto* self = static_cast<AudioStream*>(userdata);
   self->Mix(self->streams_[0], reinterpret_cast<std::int16_t*>(samples), bytes / (kChannels * 2));
 }
 
-void AudioStream::QuickCallback(void* userdata, Uint8* samples, int bytes) {
+void AudioStream::LongFill(void* userdata, std::int16_t* samples, int sampleFrames) {
   auto* self = static_cast<AudioStream*>(userdata);
-  self->Mix(self->streams_[1], reinterpret_cast<std::int16_t*>(samples), bytes / (kChannels * 2));
+  self->Mix(self->streams_[0], samples, sampleFrames);
+}
+
+void AudioStream::QuickFill(void* userdata, std::int16_t* samples, int sampleFrames) {
+  auto* self = static_cast<AudioStream*>(userdata);
+  self->Mix(self->streams_[1], samples, sampleFrames);
 }
 
 void AudioStream::Mix(Stream& stream, std::int16_t* out, int sampleFrames) {

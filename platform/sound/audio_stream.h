@@ -1,10 +1,10 @@
-// The audio output at 44,100 Hz stereo 16-bit, in two SDL2 streams: the disc and the steady
-// effects (the needle noise) on one with a long buffer, so that a sound server wakes rarely, and
-// the short effects (click, thump) on one with a short period, open only while they sound, so
-// they are heard soon after the press. SDL's disk driver writes a single file: there everything
-// rides one stream with a short period, the sums clamped. Each stream is closed after a quiet
-// spell, so that nothing is woken at rest; a stream the server dropped is made again once a
-// server is there.
+// The audio output at 44,100 Hz stereo 16-bit. Through a sound server, two streams: the disc and
+// the steady effects (the needle noise) on one with a long buffer, so that the server wakes
+// rarely, and the short effects (click, thump) on one with a short buffer, open only while they
+// sound, so that they are heard soon after the press. Without a server (SDL2's drivers: a card,
+// or the disk driver that writes one file) everything rides one SDL stream with a short period,
+// the sums clamped. Each stream is closed after a quiet spell, so that nothing is woken at rest;
+// streams the server dropped are made again once a server is there.
 #pragma once
 
 #include <array>
@@ -12,11 +12,13 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
 #include "platform/cd/transport/audio_sink.h"
 #include "platform/handles/sdl_handles.h"
+#include "platform/sound/pulse_output.h"
 
 namespace tornello {
 
@@ -24,11 +26,11 @@ class AudioStream {
  public:
   static constexpr int kSampleRate = kCdSampleRate;
   static constexpr int kChannels = 2;
-  // The disc's stream through a sound server: 92.9 ms a period, which the server also holds.
-  static constexpr int kLongPeriodFrames = 4096;
-  // The short effects' stream: 11.6 ms a period.
-  static constexpr int kShortPeriodFrames = 512;
-  // Everything on one stream (SDL's disk driver): 23.2 ms a period.
+  // What the server holds of the disc's stream: 186 ms.
+  static constexpr int kLongBufferFrames = 8192;
+  // Of the short effects' stream: 11.6 ms.
+  static constexpr int kShortBufferFrames = 512;
+  // Everything on one SDL stream: 23.2 ms a period.
   static constexpr int kSharedPeriodFrames = 1024;
 
   // Steady: on the disc's stream (the needle noise). Quick: on the short effects' stream.
@@ -48,11 +50,15 @@ class AudioStream {
 
   // Whether there is an output. The first call opens the disc's stream (SDL's dummy driver
   // counts as none) and leaves it open for a quiet spell; later calls give the first answer.
+  // A server is looked for first unless SDL_AUDIODRIVER names a driver other than pulseaudio
+  // or pipewire.
   bool Available();
-  bool IsOpen() const { return static_cast<bool>(streams_[0].device); }
-  bool IsOpen(Lane lane) const { return static_cast<bool>(StreamOf(lane).device); }
-  // The frames a callback of the lane's stream mixes.
-  int PeriodFrames(Lane lane) const;
+  bool IsOpen() const { return streams_[0].IsOpen(); }
+  bool IsOpen(Lane lane) const { return StreamOf(lane).IsOpen(); }
+  // Whether the streams go to a sound server.
+  bool ThroughServer() const { return backend_ == Backend::Server; }
+  // The frames the lane's stream holds: what the server holds, or an SDL period.
+  int BufferFrames(Lane lane) const;
 
   // The CD's samples, added at full level while active, from this source on.
   void SetCd(AudioSource& source);
@@ -74,21 +80,27 @@ class AudioStream {
   void Housekeep();
 
  private:
+  enum class Backend { Unknown, Server, Sdl };
+
   struct Stream {
+    bool IsOpen() const { return server != nullptr || static_cast<bool>(device); }
+    std::unique_ptr<PulseOutput> server;
     SdlAudioDevice device;
     std::vector<float> scratch;
     // The last moment anything was heard on it, in SDL's milliseconds.
     std::atomic<std::uint64_t> lastHeardMs{0};
   };
 
-  static void LongCallback(void* userdata, Uint8* samples, int bytes);
-  static void QuickCallback(void* userdata, Uint8* samples, int bytes);
+  static void SdlCallback(void* userdata, Uint8* samples, int bytes);
+  static void LongFill(void* userdata, std::int16_t* samples, int sampleFrames);
+  static void QuickFill(void* userdata, std::int16_t* samples, int sampleFrames);
   Stream& StreamOf(Lane lane) { return streams_[shared_ || lane == Lane::Steady ? 0 : 1]; }
   const Stream& StreamOf(Lane lane) const {
     return streams_[shared_ || lane == Lane::Steady ? 0 : 1];
   }
   void Mix(Stream& stream, std::int16_t* out, int sampleFrames);
-  bool Start();
+  bool StartSdl();
+  bool OpenSdl();
   bool Open(Lane lane);
   bool Lost() const;
   void CloseAll();
@@ -99,7 +111,8 @@ class AudioStream {
   std::chrono::milliseconds quietAfter_;
   std::chrono::milliseconds quickQuietAfter_;
   std::optional<bool> available_;
-  // The driver mixes no two streams (it writes one file).
+  Backend backend_ = Backend::Unknown;
+  // One stream carries everything (SDL).
   bool shared_ = false;
   SdlSubsystem subsystem_;
   // The disc's, then the short effects'.
