@@ -64,10 +64,13 @@ bool TDXSound::MakeOutputs() {
     output_->SetMasterGain(focused_ ? 1.0f : 0.0f);
     return true;
   }
-  copiesOutput_ = AlOutput::OpenDevice();
-  if (copiesOutput_ == nullptr || !HookIntoStream(output_, AudioStream::Lane::Steady) ||
-      !HookIntoStream(copiesOutput_, AudioStream::Lane::Quick)) {
-    return false;
+  if (!HookIntoStream(output_, AudioStream::Lane::Steady)) return false;
+  // One stream without a server: the copies share the voices' output.
+  if (stream_->ThroughServer()) {
+    copiesOutput_ = AlOutput::OpenDevice();
+    if (copiesOutput_ == nullptr || !HookIntoStream(copiesOutput_, AudioStream::Lane::Quick)) {
+      return false;
+    }
   }
   stream_->SetEffectsAudible(focused_);
   return true;

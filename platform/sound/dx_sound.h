@@ -1,7 +1,8 @@
 // The effects sound device on OpenAL Soft's loopback outputs: mixed inside the audio stream's
-// callbacks (a sound's own voice, the needle noise's loop, on the disc's stream; the copies that
-// one-off sounds play on, on the short effects' stream), or rendered by hand (tests) on one
-// output in the primary format the form asks for.
+// callbacks (through a sound server, a sound's own voice, the needle noise's loop, on the disc's
+// stream and the copies that one-off sounds play on, on the short effects' stream; without one,
+// both on one output), or rendered by hand (tests) on one output in the primary format the form
+// asks for.
 #pragma once
 
 #include <cstdint>
