@@ -65,6 +65,7 @@ class PulseServer : public testing::Test {
                                      "-L",
                                      "module-null-sink sink_name=null rate=44100"};
     std::vector<char*> argv;
+    argv.reserve(args.size() + 1);
     for (std::string& arg : args) argv.push_back(arg.data());
     argv.push_back(nullptr);
     if (posix_spawnp(&server_, "pulseaudio", nullptr, nullptr, argv.data(), environ) != 0) {
