@@ -8,12 +8,8 @@ fi
 build=$(realpath "$1")
 start_x
 
-SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/null "$build/tornello" "$build/demo/demo.cue" \
-  >"$E2E_DIR/out.log" 2>&1 &
-pid=$!
-E2E_PIDS+=("$pid")
-win=$(wait_window "Ovirel! Tornello" 30) || fail "no window came up"
-xdotool windowfocus --sync "$win"
+start_program SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/null "$build/demo/demo.cue"
+wait_screen idle 30 'drawn() and track(1)'
 for i in $(seq 50); do
   playerctl -l 2>/dev/null | grep -qx tornello && break
   sleep 0.1
@@ -24,7 +20,7 @@ playerctl -l 2>/dev/null | grep -qx tornello || fail "playerctl finds no player 
 others() {
   local id
   for id in $(xwininfo -root -children 2>/dev/null | awk '/^ +0x/ {print $1}'); do
-    [ "$id" = "$win" ] && continue
+    [ "$id" = "$WIN" ] && continue
     xwininfo -id "$id" 2>/dev/null | grep -q IsViewable && xwininfo -id "$id" | sed -n 's/^xwininfo: Window id: //p'
   done
   return 0
@@ -45,7 +41,7 @@ for i in $(seq 100); do
   sleep 0.2
 done
 [ -n "${status:-}" ] || fail "the turntable stopped answering after the burst"
-kill -0 "$pid" 2>/dev/null || fail "the program ended: $(tail -3 "$E2E_DIR/out.log")"
+kill -0 "$PID" 2>/dev/null || fail "the program ended: $(tail -3 "$E2E_DIR/out.log")"
 sleep 1
 boxes=$(others)
 [ -z "$boxes" ] || fail "a window came up beside the turntable: $boxes"
@@ -54,5 +50,5 @@ grep -qi "voice\|error" "$E2E_DIR/out.log" && fail "the program reported: $(grep
 timeout 3 playerctl -p tornello stop >/dev/null 2>&1 || true
 dbus-send --session --type=method_call --dest=org.mpris.MediaPlayer2.tornello \
   /org/mpris/MediaPlayer2 org.mpris.MediaPlayer2.Quit
-wait_exit "$pid" 3 || fail "still running 3 s after Quit"
+wait_exit "$PID" 3 || fail "still running 3 s after Quit"
 echo "mpris_burst: 1000 Next calls; status '$status' after them, no other window, Quit ended it"

@@ -53,17 +53,17 @@ PY
 }
 
 start_server
-SDL_AUDIODRIVER=pulseaudio ALSOFT_DRIVERS=null "$build/tornello" "$build/demo/demo.cue" \
-  >"$E2E_DIR/out.log" 2>&1 &
-pid=$!
-E2E_PIDS+=("$pid")
-win=$(wait_window "Ovirel! Tornello" 30) || fail "no window came up"
-xdotool windowfocus --sync "$win"
+start_program SDL_AUDIODRIVER=pulseaudio ALSOFT_DRIVERS=null "$build/demo/demo.cue"
+wait_screen idle 30 'drawn() and track(1)'
 noise_off
 click_frame 557 437 # START/STOP: the disc starts after the arm's travel
 wait_streams + 20 || fail "no stream reached the sound server"
-sleep 8
-before=$(heard "$E2E_DIR/before.raw") || fail "before the restart: $before"
+# A second at a time until the disc is heard, for at most 40 s; the last look tells why not.
+ok=
+for i in $(seq 20); do
+  before=$(heard "$E2E_DIR/before.raw") && ok=1 && break
+done
+[ -n "$ok" ] || fail "before the restart: $before"
 
 kill -9 "$server"
 wait "$server" 2>/dev/null || true
@@ -72,10 +72,9 @@ start_server
 wait_streams + 10 || fail "no stream came back within 10 s of the server"
 sleep 1
 after=$(heard "$E2E_DIR/after.raw") || fail "after the restart: $after"
-kill -0 "$pid" || fail "the program ended"
+kill -0 "$PID" || fail "the program ended"
 
 click_frame 557 437 # STOP
 wait_streams 0 15 || fail "streams still open at rest: $(pactl list short sink-inputs)"
-xdotool key Escape
-wait_exit "$pid" 3 || fail "still running after Esc"
+quit_program
 echo "sound_server_restart: before: $before; after: $after; no stream at rest"
