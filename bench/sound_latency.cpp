@@ -1,8 +1,9 @@
-// How soon a click is heard: from Play to the callback of the one audio stream that hands its
-// first sample to the audio driver, on the program's own path (the catalogue's click, OpenAL
-// Soft's loopback mixed inside the SDL callback), with the output open (as while the disc plays)
-// and closed (as at rest, when the press opens it again). A sound card adds what its own buffer
-// holds; SDL's disk driver, which bench/sound_latency.sh sets up, adds nothing.
+// How soon a click is heard: from Play to the fill that hands its first sample on, on the
+// program's own path (the catalogue's click, OpenAL Soft's loopback mixed in the effects'
+// stream), with that stream open and closed (as at rest, when the press opens it). Through a
+// sound server (SDL_AUDIODRIVER=pulseaudio) the effects' own short stream, whose latency the
+// server adds; with SDL's disk driver, which bench/sound_latency.sh sets up, the one SDL stream,
+// which adds nothing. bench/sound_server_timing.py measures the whole way on a server's monitor.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
