@@ -6,7 +6,7 @@ cd "$(dirname "$0")"
 
 packages=(
   build-essential cmake pkg-config git
-  libsdl2-dev libsdl2-ttf-dev libopenal-dev libopenal1
+  libsdl2-dev libsdl2-ttf-dev libopenal-dev libopenal1 libpulse-dev
   libcdio-dev libcdio-paranoia-dev libsndfile1-dev libsamplerate0-dev libcairo2-dev
   libdiscid-dev libcurl4-openssl-dev nlohmann-json3-dev
   fonts-dejavu-core fonts-dejavu-extra

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Processor time of the turntable beside mpv, both running at once over one steady window.
 
-    bench/side_by_side.py BUILD_DIR [--seconds 30] [--repeats 3] [--states ...] [--sizes ...]
+    bench/side_by_side.py BUILD_DIR [--server disk|pulse|pipewire] [--seconds 30] [--repeats 3]
+                          [--states ...] [--sizes ...]
 
 For each screen size (a private Xvfb) and each repeat, the states are measured in turn:
 
@@ -10,13 +11,20 @@ For each screen size (a private Xvfb) and each repeat, the states are measured i
   unfocused  the turntable at rest after the focus went to the root window
   cd         the CD component alone (tools/cd_play) beside mpv, once per repeat, no screen
 
-Every program's sound goes to SDL's disk driver writing to /dev/null, which drains at a real
-device's pace (OpenAL Soft, where the build still uses it, to its null output); mpv runs as
-`mpv --no-config --ao=sdl --vo=null --cdrom-device=IMAGE cdda://`. The window opens only once
+Where the sound goes (--server):
+
+  disk      SDL's disk driver writing to /dev/null, which drains at a real device's pace; mpv
+            runs as `mpv --no-config --ao=sdl --vo=null --cdrom-device=IMAGE cdda://`
+  pulse     each program with a user-mode PulseAudio of its own on a null sink; mpv --ao=pulse
+  pipewire  each program with a PipeWire of its own (with pipewire-pulse and wireplumber, on
+            the null sink wireplumber makes when there is no card); both talk to pipewire-pulse
+
+A server's processor time and wake-ups are counted in the share of the program it serves (the
+"+ server" columns and the ratio); the X server's share is beside. The window opens only once
 both programs are playing and have settled; the figures are the differences of /proc over
 it: processor time per thread from schedstat (nanoseconds), wake-ups per second from the
-threads' context switches, the X server's share beside, and the peak resident memory. Each
-figure is the median of the repeats with their range; the ratio is taken per repeat.
+threads' context switches, and the peak resident memory. Each figure is the median of the
+repeats with their range; the ratio is taken per repeat.
 """
 
 import argparse
@@ -67,34 +75,39 @@ def peak_mb(pid):
 
 
 class Window:
-    """The /proc figures of some processes between two moments."""
+    """The /proc figures of some processes between two moments; several processes under one
+    name (a sound server's) are summed."""
 
     def __init__(self, pids):
-        self.pids = pids
-        self.start = {name: threads(pid) for name, pid in pids.items()}
+        self.pids = {name: p if isinstance(p, list) else [p] for name, p in pids.items()}
+        self.start = {name: {pid: threads(pid) for pid in p} for name, p in self.pids.items()}
         self.t0 = time.monotonic()
 
     def close(self):
         seconds = time.monotonic() - self.t0
         figures = {}
-        for name, pid in self.pids.items():
-            end = threads(pid)
+        for name, pids in self.pids.items():
             per_thread = {}
             total = 0.0
-            seen = {}
-            for tid, (comm, cpu, switches) in sorted(end.items(), key=lambda t: int(t[0])):
-                # Threads often share the program's name: tell them apart by creation order.
-                seen[comm] = seen.get(comm, 0) + 1
-                label = "main" if int(tid) == pid else (
-                    comm if seen[comm] == 1 else f"{comm}#{seen[comm]}")
-                cpu0, switches0 = self.start[name].get(tid, (comm, 0, 0))[1:]
-                share = 100 * (cpu - cpu0) / 1e9 / seconds
-                wakeups = (switches - switches0) / seconds
-                total += share
-                agg = per_thread.setdefault(label, [0.0, 0.0])
-                agg[0] += share
-                agg[1] += wakeups
-            figures[name] = {"cpu": total, "threads": per_thread, "peak": peak_mb(pid)}
+            wakeups_total = 0.0
+            for pid in pids:
+                end = threads(pid)
+                seen = {}
+                for tid, (comm, cpu, switches) in sorted(end.items(), key=lambda t: int(t[0])):
+                    # Threads often share the program's name: tell them apart by creation order.
+                    seen[comm] = seen.get(comm, 0) + 1
+                    label = "main" if int(tid) == pid and len(pids) == 1 else (
+                        comm if seen[comm] == 1 else f"{comm}#{seen[comm]}")
+                    cpu0, switches0 = self.start[name][pid].get(tid, (comm, 0, 0))[1:]
+                    share = 100 * (cpu - cpu0) / 1e9 / seconds
+                    wakeups = (switches - switches0) / seconds
+                    total += share
+                    wakeups_total += wakeups
+                    agg = per_thread.setdefault(label, [0.0, 0.0])
+                    agg[0] += share
+                    agg[1] += wakeups
+            figures[name] = {"cpu": total, "wakeups": wakeups_total, "threads": per_thread,
+                             "peak": max(peak_mb(pid) for pid in pids)}
         return figures
 
 
@@ -160,6 +173,67 @@ QUIET_S = 6
 AUDIO_ENV = {"SDL_AUDIODRIVER": "disk", "SDL_DISKAUDIOFILE": "/dev/null", "ALSOFT_DRIVERS": "null"}
 
 
+def descendants(pid):
+    """pid and every process below it."""
+    found, todo = [], [pid]
+    while todo:
+        p = todo.pop()
+        found.append(p)
+        try:
+            with open(f"/proc/{p}/task/{p}/children") as f:
+                todo += [int(c) for c in f.read().split()]
+        except FileNotFoundError:
+            pass
+    return found
+
+
+class SoundServer:
+    """One program's own sound server in a private runtime directory; none for the disk mode."""
+
+    def __init__(self, kind, work, name):
+        self.kind, self.proc = kind, None
+        if kind == "disk":
+            return
+        self.dir = tempfile.mkdtemp(prefix=f"{name}-", dir=work)
+        env = dict(os.environ, XDG_RUNTIME_DIR=self.dir, HOME=self.dir, PIPEWIRE_RUNTIME_DIR=self.dir)
+        env.pop("DISPLAY", None)
+        env.pop("DBUS_SESSION_BUS_ADDRESS", None)
+        log = open(f"{self.dir}/server.log", "w")
+        if kind == "pulse":
+            socket = f"{self.dir}/native"
+            args = ["pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1",
+                    "--use-pid-file=no", "--log-target=stderr",
+                    "-L", f"module-native-protocol-unix socket={socket} auth-anonymous=1",
+                    "-L", "module-null-sink sink_name=null", "-L", "module-always-sink"]
+        else:
+            socket = f"{self.dir}/pulse/native"
+            # A bus of its own for wireplumber; its daemon is counted with the server.
+            args = ["dbus-run-session", "--", "sh", "-c",
+                    "pipewire & sleep 0.5; wireplumber & pipewire-pulse & wait"]
+        self.proc = subprocess.Popen(args, env=env, stdout=log, stderr=log, start_new_session=True)
+        self.env = {"PULSE_SERVER": f"unix:{socket}", "XDG_RUNTIME_DIR": self.dir,
+                    "SDL_AUDIODRIVER": "pulseaudio", "ALSOFT_DRIVERS": "null"}
+        deadline = time.monotonic() + 20
+        while time.monotonic() < deadline:
+            sinks = subprocess.run(["pactl", "list", "short", "sinks"], env=dict(env, **self.env),
+                                   capture_output=True, text=True)
+            if sinks.returncode == 0 and sinks.stdout.strip():
+                return
+            time.sleep(0.2)
+        self.stop()
+        sys.exit(f"the {kind} server did not come up (see {self.dir}/server.log)")
+
+    def client_env(self):
+        return AUDIO_ENV if self.kind == "disk" else self.env
+
+    def pids(self):
+        return descendants(self.proc.pid) if self.proc else []
+
+    def stop(self):
+        if self.proc:
+            end(self.proc)
+
+
 def start(args, env):
     return subprocess.Popen(args, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
                             start_new_session=True)
@@ -175,13 +249,24 @@ def end(proc):
             proc.wait()
 
 
-def mpv(image, env):
-    return start(["mpv", "--no-config", "--ao=sdl", "--vo=null", f"--cdrom-device={image}",
+def mpv(image, env, kind):
+    ao = "sdl" if kind == "disk" else "pulse"
+    return start(["mpv", "--no-config", f"--ao={ao}", "--vo=null", f"--cdrom-device={image}",
                   "cdda://"], env)
 
 
-def measure_turntable(build, image, screen, state, seconds, settle):
-    env = screen.env(AUDIO_ENV)
+def with_servers(pids, ours, theirs):
+    if ours.pids():
+        pids["tornello server"] = ours.pids()
+    if theirs and theirs.pids():
+        pids["mpv server"] = theirs.pids()
+    return pids
+
+
+def measure_turntable(build, image, screen, state, seconds, settle, kind, work):
+    ours = SoundServer(kind, work, "tornello")
+    theirs = SoundServer(kind, work, "mpv") if state == "playing" else None
+    env = screen.env(ours.client_env())
     tornello = start([f"{build}/tornello", image], env)
     other = None
     try:
@@ -191,7 +276,7 @@ def measure_turntable(build, image, screen, state, seconds, settle):
         screen.run("xdotool", "windowfocus", "--sync", win)
         time.sleep(1)
         if state == "playing":
-            other = mpv(image, env)
+            other = mpv(image, screen.env(theirs.client_env()), kind)
             screen.click_frame(557, 437)  # START/STOP
             time.sleep(6.3 + settle)  # the disc starts 6.3 s after the press
         elif state == "unfocused":
@@ -202,7 +287,7 @@ def measure_turntable(build, image, screen, state, seconds, settle):
         pids = {"tornello": tornello.pid, "X server": screen.proc.pid}
         if other:
             pids["mpv"] = other.pid
-        window = Window(pids)
+        window = Window(with_servers(pids, ours, theirs))
         time.sleep(seconds)
         if tornello.poll() is not None or (other and other.poll() is not None):
             raise RuntimeError("a program ended inside the window")
@@ -211,20 +296,27 @@ def measure_turntable(build, image, screen, state, seconds, settle):
         end(tornello)
         if other:
             end(other)
+        ours.stop()
+        if theirs:
+            theirs.stop()
 
 
-def measure_cd(build, image, seconds, settle):
-    env = dict(os.environ, **AUDIO_ENV)
-    ours = start([f"{build}/tools/cd_play/cd_play", image, str(int(seconds + settle + 30))], env)
-    other = mpv(image, env)
+def measure_cd(build, image, seconds, settle, kind, work):
+    ours_server, theirs_server = SoundServer(kind, work, "cd"), SoundServer(kind, work, "mpv")
+    ours = start([f"{build}/tools/cd_play/cd_play", image, str(int(seconds + settle + 30))],
+                 dict(os.environ, **ours_server.client_env()))
+    other = mpv(image, dict(os.environ, **theirs_server.client_env()), kind)
     try:
         time.sleep(settle)
-        window = Window({"tornello": ours.pid, "mpv": other.pid})
+        window = Window(with_servers({"tornello": ours.pid, "mpv": other.pid}, ours_server,
+                                     theirs_server))
         time.sleep(seconds)
         return window.close()
     finally:
         end(ours)
         end(other)
+        ours_server.stop()
+        theirs_server.stop()
 
 
 def spread(values):
@@ -234,23 +326,33 @@ def spread(values):
     return f"{statistics.median(values):.3f} ({min(values):.3f}–{max(values):.3f})"
 
 
+def with_server(run, program):
+    """The program's share with its sound server's, and their wake-ups a second."""
+    server = run.get(f"{program} server", {"cpu": 0.0, "wakeups": 0.0})
+    return (run[program]["cpu"] + server["cpu"], run[program]["wakeups"] + server["wakeups"])
+
+
 def report(label, runs):
-    ours = [r["tornello"]["cpu"] for r in runs]
-    row = [label, spread(ours)]
-    row.append(spread([r["X server"]["cpu"] for r in runs]) if "X server" in runs[0] else "—")
+    def column(name, key="cpu"):
+        return spread([r[name][key] for r in runs]) if name in runs[0] else "—"
+    row = [label, column("tornello"), column("tornello server"),
+           spread([with_server(r, "tornello")[0] for r in runs]),
+           spread([with_server(r, "tornello")[1] for r in runs]), column("X server")]
     if "mpv" in runs[0]:
-        row.append(spread([r["mpv"]["cpu"] for r in runs]))
-        row.append(spread([r["tornello"]["cpu"] / r["mpv"]["cpu"] for r in runs
-                           if r["mpv"]["cpu"] > 0]))
+        row += [column("mpv"), column("mpv server"),
+                spread([with_server(r, "mpv")[0] for r in runs]),
+                spread([with_server(r, "mpv")[1] for r in runs]),
+                spread([with_server(r, "tornello")[0] / with_server(r, "mpv")[0] for r in runs
+                        if with_server(r, "mpv")[0] > 0])]
     else:
-        row += ["—", "—"]
+        row += ["—"] * 5
     row.append(f"{max(r['tornello']['peak'] for r in runs):.1f}")
     print("| " + " | ".join(row) + " |")
     return runs
 
 
 def thread_table(label, runs):
-    for program in ("tornello", "mpv"):
+    for program in ("tornello", "tornello server", "mpv", "mpv server"):
         if program not in runs[0]:
             continue
         names = sorted({n for r in runs for n in r[program]["threads"]})
@@ -266,6 +368,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("build")
     parser.add_argument("--image")
+    parser.add_argument("--server", choices=("disk", "pulse", "pipewire"), default="disk")
     parser.add_argument("--seconds", type=float, default=30)
     parser.add_argument("--settle", type=float, default=3)
     parser.add_argument("--repeats", type=int, default=3)
@@ -289,18 +392,20 @@ def main():
                             continue
                         runs = results.setdefault((state, size), [])
                         runs.append(measure_turntable(build, image, screen, state, opts.seconds,
-                                                      opts.settle))
+                                                      opts.settle, opts.server, work))
             finally:
                 screen.stop()
         if "cd" in states:
             for _ in range(opts.repeats):
                 results.setdefault(("cd", ""), []).append(
-                    measure_cd(build, image, opts.seconds, opts.settle))
+                    measure_cd(build, image, opts.seconds, opts.settle, opts.server, work))
 
-    print(f"{opts.repeats} repeats of {opts.seconds:.0f} s each; % of one core, median (range)")
+    print(f"{opts.server}: {opts.repeats} repeats of {opts.seconds:.0f} s each; % of one core "
+          "(w/s: wake-ups a second), median (range); ratio: tornello + server over mpv + server")
     print()
-    print("| state | screen | tornello | X server | mpv | ratio | peak MB |")
-    print("|---|---|---|---|---|---|---|")
+    print("| state | screen | tornello | its server | + server | w/s | X server | mpv | its server "
+          "| + server | w/s | ratio | peak MB |")
+    print("|---|---|---|---|---|---|---|---|---|---|---|---|---|")
     for (state, size), runs in results.items():
         report(f"{state} | {size or 'none'}", runs)
     print()

@@ -1,8 +1,9 @@
-// How soon a click is heard: from Play to the callback of the one audio stream that hands its
-// first sample to the audio driver, on the program's own path (the catalogue's click, OpenAL
-// Soft's loopback mixed inside the SDL callback), with the output open (as while the disc plays)
-// and closed (as at rest, when the press opens it again). A sound card adds what its own buffer
-// holds; SDL's disk driver, which bench/sound_latency.sh sets up, adds nothing.
+// How soon a click is heard: from Play to the fill that hands its first sample on, on the
+// program's own path (the catalogue's click, OpenAL Soft's loopback mixed in the effects'
+// stream), with that stream open and closed (as at rest, when the press opens it). Through a
+// sound server (SDL_AUDIODRIVER=pulseaudio) the effects' own short stream, whose latency the
+// server adds; with SDL's disk driver, which bench/sound_latency.sh sets up, the one SDL stream,
+// which adds nothing. bench/sound_server_timing.py measures the whole way on a server's monitor.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -28,7 +29,8 @@ std::int64_t Now() { return Clock::now().time_since_epoch().count(); }
 
 // The effects set up as the sound device sets them up in the stream, with a look at each mix.
 struct Program {
-  std::shared_ptr<AudioStream> stream = std::make_shared<AudioStream>(std::chrono::milliseconds(0));
+  std::shared_ptr<AudioStream> stream =
+      std::make_shared<AudioStream>(std::chrono::milliseconds(0), std::chrono::milliseconds(0));
   std::shared_ptr<AlOutput> output = AlOutput::OpenDevice();
   std::unique_ptr<AlVoice> click;
   std::atomic<std::int64_t> lastSound{0};
@@ -39,8 +41,8 @@ struct Program {
       return false;
     }
     AudioStream* s = stream.get();
-    output->SetOnPlay([s] { s->Wake(); });
-    stream->SetEffects([this](float* samples, int frames) {
+    output->SetOnPlay([s] { s->Wake(AudioStream::Lane::Quick); });
+    stream->SetEffects(AudioStream::Lane::Quick, [this](float* samples, int frames) {
       output->RenderFloat({samples, static_cast<std::size_t>(frames) * 2});
       if (std::any_of(samples, samples + 2 * frames, [](float v) { return v != 0.0f; })) {
         lastSound = Now();
@@ -49,7 +51,7 @@ struct Program {
     click = AlVoice::Create(output, DecodeWave(EmbeddedFile("Click.wav")));
     return true;
   }
-  ~Program() { stream->SetEffects({}); }
+  ~Program() { stream->SetEffects(AudioStream::Lane::Quick, {}); }
 };
 
 void ClickLatency(benchmark::State& state, bool outputClosed) {
@@ -67,7 +69,7 @@ void ClickLatency(benchmark::State& state, bool outputClosed) {
     if (outputClosed) {
       program.stream->Housekeep();
     } else {
-      program.stream->Wake();
+      program.stream->Wake(AudioStream::Lane::Quick);
     }
     // Land the press anywhere within a mixing period.
     std::this_thread::sleep_for(std::chrono::microseconds(phase(random)));
@@ -85,7 +87,10 @@ void ClickLatency(benchmark::State& state, bool outputClosed) {
   for (double ms : latencies) sum += ms;
   state.counters["mean_ms"] = sum / static_cast<double>(latencies.size());
   state.counters["worst_ms"] = *std::max_element(latencies.begin(), latencies.end());
-  state.counters["period_ms"] = 1000.0 * AudioStream::kPeriodFrames / AudioStream::kSampleRate;
+  std::nth_element(latencies.begin(), latencies.begin() + latencies.size() / 2, latencies.end());
+  state.counters["median_ms"] = latencies[latencies.size() / 2];
+  state.counters["period_ms"] =
+      1000.0 * program.stream->BufferFrames(AudioStream::Lane::Quick) / AudioStream::kSampleRate;
 }
 
 void BM_ClickWhileOutputOpen(benchmark::State& state) { ClickLatency(state, false); }

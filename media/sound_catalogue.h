@@ -31,8 +31,9 @@ class TWaveCollectionItem final : public Sound {
   // Hundredths of a decibel, -10000 (silent) to 0 (full level); 0 at start.
   int Volume() const { return volume_; }
 
-  // Without a sound device every one of these does nothing. A copy the device cannot make
-  // throws std::runtime_error; any other failure of the device simply has no effect.
+  // Without a sound device every one of these does nothing. A copy beyond what the device
+  // holds, or beyond TDXWaveList::kMaxCopies, takes the place of the oldest; a device that
+  // holds none stays silent. Any other failure of the device simply has no effect.
   void Play(bool waitForEnd) override;
   void Stop() override;
   // Values outside -10000..0 are taken as the nearer end.
@@ -43,6 +44,8 @@ class TWaveCollectionItem final : public Sound {
   // Makes the item's voice on the device anew, with the item's volume; without one on failure.
   void Load(SoundDevice& device);
   void Release() { voice_.reset(); }
+  // A copy of the voice, room made for it; none when the device can make no copy at all.
+  std::unique_ptr<SoundVoice> NewCopy();
   // A voice call that found the device lost has every sound loaded again; it is not repeated.
   void Check(VoiceResult result);
 
@@ -56,6 +59,10 @@ class TWaveCollectionItem final : public Sound {
 
 class TDXWaveList final : public SoundList, private SoundDeviceListener {
  public:
+  // Copies sounding at once at most: a burst of presses drops the oldest rather than holding
+  // every voice the device has.
+  static constexpr std::size_t kMaxCopies = 32;
+
   struct Entry {
     std::string name;
     bool looped = false;

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <chrono>
 #include <exception>
+#include <stdexcept>
 #include <thread>
 
 #include "media/sound_catalogue.h"
@@ -35,7 +36,8 @@ void TWaveCollectionItem::Play(bool waitForEnd) {
   }
   if (voice_ == nullptr || voice_->IsLost()) device.Restore();
   if (voice_ == nullptr) return;
-  std::unique_ptr<SoundVoice> copy = voice_->Duplicate();
+  std::unique_ptr<SoundVoice> copy = NewCopy();
+  if (copy == nullptr) return;
   if (const VoiceResult started = copy->Play(false); started != VoiceResult::Done) {
     copy.reset();
     Check(started);
@@ -46,6 +48,20 @@ void TWaveCollectionItem::Play(bool waitForEnd) {
     return;
   }
   while (copy->IsPlaying()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+}
+
+std::unique_ptr<SoundVoice> TWaveCollectionItem::NewCopy() {
+  auto& copies = list_.copies_;
+  if (copies.size() >= TDXWaveList::kMaxCopies) copies.erase(copies.begin());
+  for (;;) {
+    try {
+      return voice_->Duplicate();
+    } catch (const std::runtime_error&) {
+      // The device holds no more: the oldest copy, most likely over already, makes room.
+      if (copies.empty()) return nullptr;
+      copies.erase(copies.begin());
+    }
+  }
 }
 
 void TWaveCollectionItem::Stop() {

@@ -78,65 +78,75 @@ AlSource NewSource(const AlBuffer& buffer, int volume, int outputRate) {
 
 }  // namespace
 
-AlVoice::AlVoice(std::shared_ptr<AlOutput> output, std::shared_ptr<AlBuffer> buffer,
-                 AlSource source, int volume)
-    : output_(std::move(output)),
-      buffer_(std::move(buffer)),
+AlVoice::AlVoice(std::shared_ptr<Samples> samples, AlSource source, int volume,
+                 std::shared_ptr<Samples> copies)
+    : copies_(std::move(copies)),
+      samples_(std::move(samples)),
       source_(std::move(source)),
       volume_(volume) {}
 
-AlVoice::~AlVoice() { output_->MakeCurrent(); }
+AlVoice::~AlVoice() { Output().MakeCurrent(); }
 
-std::unique_ptr<AlVoice> AlVoice::Create(std::shared_ptr<AlOutput> output, const WaveData& wave) {
-  if (wave.channels != 1 && wave.channels != 2) {
-    throw std::runtime_error("sound device: " + std::to_string(wave.channels) +
-                             " channels cannot be played");
-  }
+std::shared_ptr<AlVoice::Samples> AlVoice::Load(std::shared_ptr<AlOutput> output,
+                                                const std::vector<std::int16_t>& stereo, int rate) {
   output->MakeCurrent();
   alGetError();
   ALuint name = 0;
   alGenBuffers(1, &name);
   if (const ALenum error = alGetError(); error != AL_NO_ERROR) Refused("make a buffer", error);
-  auto buffer = std::make_shared<AlBuffer>(name);
-  const std::vector<std::int16_t> samples = StereoSamples(wave);
-  alBufferData(name, AL_FORMAT_STEREO16, samples.data(),
-               static_cast<ALsizei>(samples.size() * sizeof(std::int16_t)), wave.samplesPerSecond);
+  auto samples = std::make_shared<Samples>(std::move(output), name);
+  alBufferData(name, AL_FORMAT_STEREO16, stereo.data(),
+               static_cast<ALsizei>(stereo.size() * sizeof(std::int16_t)), rate);
   if (const ALenum error = alGetError(); error != AL_NO_ERROR) Refused("load the samples", error);
-  AlSource source = NewSource(*buffer, 0, output->Format().samplesPerSecond);
+  return samples;
+}
+
+std::unique_ptr<AlVoice> AlVoice::Create(std::shared_ptr<AlOutput> output, const WaveData& wave,
+                                         std::shared_ptr<AlOutput> copiesOn) {
+  if (wave.channels != 1 && wave.channels != 2) {
+    throw std::runtime_error("sound device: " + std::to_string(wave.channels) +
+                             " channels cannot be played");
+  }
+  const std::vector<std::int16_t> stereo = StereoSamples(wave);
+  std::shared_ptr<Samples> copies;
+  if (copiesOn != nullptr) copies = Load(std::move(copiesOn), stereo, wave.samplesPerSecond);
+  std::shared_ptr<Samples> samples = Load(std::move(output), stereo, wave.samplesPerSecond);
+  if (copies == nullptr) copies = samples;
+  AlSource source = NewSource(samples->buffer, 0, samples->output->Format().samplesPerSecond);
   return std::unique_ptr<AlVoice>(
-      new AlVoice(std::move(output), std::move(buffer), std::move(source), 0));
+      new AlVoice(std::move(samples), std::move(source), 0, std::move(copies)));
 }
 
 VoiceResult AlVoice::Outcome() const {
-  if (!output_->Connected()) return VoiceResult::Lost;
+  if (!Output().Connected()) return VoiceResult::Lost;
   return alGetError() == AL_NO_ERROR ? VoiceResult::Done : VoiceResult::Failed;
 }
 
 VoiceResult AlVoice::Play(bool looping) {
-  if (!output_->Connected()) return VoiceResult::Lost;
-  output_->MakeCurrent();
+  if (!Output().Connected()) return VoiceResult::Lost;
+  Output().MakeCurrent();
   alGetError();
   ALint state = AL_INITIAL;
   alGetSourcei(source_.Get(), AL_SOURCE_STATE, &state);
   alSourcei(source_.Get(), AL_LOOPING, looping ? AL_TRUE : AL_FALSE);
   // Playing a source that plays would start it again from its first sample.
   if (state != AL_PLAYING) alSourcePlay(source_.Get());
-  output_->Played();
+  Output().Played();
   return Outcome();
 }
 
 VoiceResult AlVoice::Pause() {
-  if (!output_->Connected()) return VoiceResult::Lost;
-  output_->MakeCurrent();
+  if (!Output().Connected()) return VoiceResult::Lost;
+  Output().MakeCurrent();
   alGetError();
   alSourcePause(source_.Get());
   return Outcome();
 }
 
 VoiceResult AlVoice::SetVolume(int hundredthsOfDb) {
-  if (!output_->Connected()) return VoiceResult::Lost;
+  if (!Output().Connected()) return VoiceResult::Lost;
   const int volume = std::clamp(hundredthsOfDb, -10000, 0);
-  output_->MakeCurrent();
+  Output().MakeCurrent();
   alGetError();
   alSourcef(source_.Get(), AL_GAIN, GainOf(volume));
   const VoiceResult result = Outcome();
@@ -145,18 +155,18 @@ VoiceResult AlVoice::SetVolume(int hundredthsOfDb) {
 }
 
 bool AlVoice::IsPlaying() const {
-  output_->MakeCurrent();
+  Output().MakeCurrent();
   ALint state = AL_STOPPED;
   alGetSourcei(source_.Get(), AL_SOURCE_STATE, &state);
   return state == AL_PLAYING;
 }
 
-bool AlVoice::IsLost() const { return !output_->Connected(); }
+bool AlVoice::IsLost() const { return !Output().Connected(); }
 
 std::unique_ptr<SoundVoice> AlVoice::Duplicate() const {
-  output_->MakeCurrent();
-  AlSource source = NewSource(*buffer_, volume_, output_->Format().samplesPerSecond);
-  return std::unique_ptr<AlVoice>(new AlVoice(output_, buffer_, std::move(source), volume_));
+  copies_->output->MakeCurrent();
+  AlSource source = NewSource(copies_->buffer, volume_, copies_->output->Format().samplesPerSecond);
+  return std::unique_ptr<AlVoice>(new AlVoice(copies_, std::move(source), volume_, copies_));
 }
 
 }  // namespace tornello

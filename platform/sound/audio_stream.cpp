@@ -5,54 +5,138 @@
 #endif
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace tornello {
 
-AudioStream::AudioStream(std::chrono::milliseconds quietAfter)
-    : quietAfter_(quietAfter), scratch_(static_cast<std::size_t>(kPeriodFrames) * kChannels) {}
+namespace {
+
+// How often a lost output is looked for again: gently, a server takes a while to come back.
+constexpr std::uint64_t kRetryIntervalMs = 1000;
+// The frames each effects render is asked for at most.
+constexpr int kScratchFrames = 1024;
+
+}  // namespace
+
+AudioStream::AudioStream(std::chrono::milliseconds quietAfter,
+                         std::chrono::milliseconds quickQuietAfter)
+    : quietAfter_(quietAfter), quickQuietAfter_(quickQuietAfter) {
+  for (Stream& stream : streams_) {
+    stream.scratch.resize(static_cast<std::size_t>(kScratchFrames) * kChannels);
+  }
+}
 
 AudioStream::~AudioStream() {
-  device_.Reset();
+  CloseAll();
   subsystem_.Reset();
 }
 
+int AudioStream::BufferFrames(Lane lane) const {
+  if (shared_) return kSharedPeriodFrames;
+  return lane == Lane::Steady ? kLongBufferFrames : kShortBufferFrames;
+}
+
 bool AudioStream::Available() {
-  if (!available_) available_ = Open();
+  if (!available_) available_ = Open(Lane::Steady);
   return *available_;
 }
 
-bool AudioStream::Open() {
-  if (device_) return true;
-  if (!subsystem_.Started()) {
-    subsystem_ = SdlSubsystem(SDL_INIT_AUDIO);
-    if (!subsystem_.Started()) return false;
-  }
+namespace {
+
+// A sound server is looked for unless SDL is told to use a driver that is none.
+bool ServerWanted() {
+  const char* driver = std::getenv("SDL_AUDIODRIVER");
+  return driver == nullptr || *driver == '\0' || std::strcmp(driver, "pulseaudio") == 0 ||
+         std::strcmp(driver, "pipewire") == 0;
+}
+
+std::string HintOr(const char* hint, const std::string& otherwise) {
+  const char* value = SDL_GetHint(hint);
+  return value != nullptr && *value != '\0' ? value : otherwise;
+}
+
+}  // namespace
+
+bool AudioStream::StartSdl() {
+  if (subsystem_.Started()) return true;
+  subsystem_ = SdlSubsystem(SDL_INIT_AUDIO);
+  if (!subsystem_.Started()) return false;
   const char* driver = SDL_GetCurrentAudioDriver();
   // The dummy driver plays nothing and would only burn time.
-  if (driver == nullptr || std::strcmp(driver, "dummy") == 0) return false;
+  if (driver == nullptr || std::strcmp(driver, "dummy") == 0) {
+    subsystem_.Reset();
+    return false;
+  }
+  return true;
+}
+
+bool AudioStream::OpenSdl() {
+  Stream& stream = streams_[0];
+  if (!StartSdl()) return false;
   SDL_AudioSpec want{};
   want.freq = kSampleRate;
   want.format = AUDIO_S16SYS;
   want.channels = kChannels;
-  want.samples = kPeriodFrames;
-  want.callback = &AudioStream::Callback;
+  want.samples = kSharedPeriodFrames;
+  want.callback = &AudioStream::SdlCallback;
   want.userdata = this;
   SDL_AudioSpec have{};
   // No changes allowed: SDL converts where the hardware differs, so the CD's samples arrive
   // exactly as the disc holds them.
-  device_ = SdlAudioDevice(SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0));
-  if (!device_) return false;
-  lastHeardMs_.store(SDL_GetTicks64());
-  SDL_PauseAudioDevice(device_.Get(), 0);
+  stream.device = SdlAudioDevice(SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0));
+  if (!stream.device) return false;
+  stream.lastHeardMs.store(SDL_GetTicks64());
+  SDL_PauseAudioDevice(stream.device.Get(), 0);
   return true;
+}
+
+bool AudioStream::Open(Lane lane) {
+  Stream& stream = StreamOf(lane);
+  if (stream.IsOpen()) return true;
+  if (retryAtMs_ != 0) return false;
+  if (backend_ == Backend::Sdl) return OpenSdl();
+  if (backend_ == Backend::Unknown && !ServerWanted()) {
+    backend_ = Backend::Sdl;
+    shared_ = true;
+    return OpenSdl();
+  }
+  const bool steady = &stream == &streams_[0];
+  const std::string app = HintOr(SDL_HINT_AUDIO_DEVICE_APP_NAME, "tornello");
+  stream.server =
+      PulseOutput::Open(app, HintOr(SDL_HINT_AUDIO_DEVICE_STREAM_NAME, app), BufferFrames(lane),
+                        steady ? &AudioStream::LongFill : &AudioStream::QuickFill, this);
+  if (stream.server != nullptr) {
+    backend_ = Backend::Server;
+    stream.lastHeardMs.store(SDL_GetTicks64());
+    return true;
+  }
+  // A server that has gone is looked for again by Housekeep; none at the start means SDL's.
+  if (backend_ == Backend::Server) return false;
+  backend_ = Backend::Sdl;
+  shared_ = true;
+  return OpenSdl();
+}
+
+void AudioStream::CloseAll() {
+  for (Stream& stream : streams_) {
+    stream.server.reset();
+    stream.device.Reset();
+  }
 }
 
 template <typename F>
 void AudioStream::Locked(F&& f) {
-  if (device_) SDL_LockAudioDevice(device_.Get());
+  for (Stream& stream : streams_) {
+    if (stream.server) stream.server->Lock();
+    if (stream.device) SDL_LockAudioDevice(stream.device.Get());
+  }
   f();
-  if (device_) SDL_UnlockAudioDevice(device_.Get());
+  for (Stream& stream : streams_) {
+    if (stream.server) stream.server->Unlock();
+    if (stream.device) SDL_UnlockAudioDevice(stream.device.Get());
+  }
 }
 
 void AudioStream::SetCd(AudioSource& source) {
@@ -72,30 +156,66 @@ void AudioStream::DetachCd(const AudioSource& source) {
 
 void AudioStream::SetCdActive(const AudioSource& source, bool active) {
   if (cd_ != &source) return;
-  if (active && available_.value_or(false)) Open();
+  if (active && available_.value_or(false)) Open(Lane::Steady);
   Locked([&] { cdActive_ = active; });
 }
 
-void AudioStream::SetEffects(EffectsRender render) {
-  Locked([&] { effects_ = std::move(render); });
+void AudioStream::FlushCd(const AudioSource& source) {
+  // An SDL stream holds no more than a short period.
+  if (cd_ == &source && streams_[0].server) streams_[0].server->Flush();
+}
+
+void AudioStream::SetEffects(Lane lane, EffectsRender render) {
+  Locked([&] { effects_[lane == Lane::Steady ? 0 : 1] = std::move(render); });
 }
 
 void AudioStream::SetEffectsAudible(bool audible) {
   Locked([&] { effectsAudible_ = audible; });
-  if (audible) Wake();
+  if (audible) Wake(Lane::Steady);
 }
 
-void AudioStream::Wake() {
+void AudioStream::Wake(Lane lane) {
   if (!available_.value_or(false)) return;
-  if (Open()) lastHeardMs_.store(SDL_GetTicks64());
+  if (Open(lane)) StreamOf(lane).lastHeardMs.store(SDL_GetTicks64());
+}
+
+bool AudioStream::Lost() const {
+  // SDL reports a device that went away as stopped; a running one is never paused here.
+  return std::any_of(streams_.begin(), streams_.end(), [](const Stream& stream) {
+    return (stream.server && stream.server->Lost()) ||
+           (stream.device && SDL_GetAudioDeviceStatus(stream.device.Get()) == SDL_AUDIO_STOPPED);
+  });
 }
 
 void AudioStream::Housekeep() {
-  if (!device_) return;
+  const std::uint64_t now = SDL_GetTicks64();
+  if (Lost()) {
+    // SDL's driver starts again from scratch, as it may hold a connection that died.
+    CloseAll();
+    subsystem_.Reset();
+    retryAtMs_ = now;
+  }
+  if (retryAtMs_ != 0) {
+    if (now < retryAtMs_) return;
+    retryAtMs_ = 0;
+    bool cdActive = false;
+    Locked([&] { cdActive = cdActive_; });
+    if (cdActive && !Open(Lane::Steady)) retryAtMs_ = now + kRetryIntervalMs;
+    return;
+  }
   bool cdActive = false;
   Locked([&] { cdActive = cdActive_; });
-  const std::uint64_t quiet = SDL_GetTicks64() - lastHeardMs_.load();
-  if (!cdActive && quiet >= static_cast<std::uint64_t>(quietAfter_.count())) device_.Reset();
+  const auto quiet = [now](const Stream& stream) { return now - stream.lastHeardMs.load(); };
+  Stream& steady = streams_[0];
+  if (steady.IsOpen() && !cdActive &&
+      quiet(steady) >= static_cast<std::uint64_t>(quietAfter_.count())) {
+    steady.server.reset();
+    steady.device.Reset();
+  }
+  Stream& quick = streams_[1];
+  if (quick.server && quiet(quick) >= static_cast<std::uint64_t>(quickQuietAfter_.count())) {
+    quick.server.reset();
+  }
 }
 
 namespace {
@@ -148,30 +268,46 @@ bool AddEffects(std::int16_t* to, const float* effects, int count) {
 
 }  // namespace
 
-void AudioStream::Callback(void* userdata, Uint8* stream, int bytes) {
-  static_cast<AudioStream*>(userdata)->Mix(reinterpret_cast<std::int16_t*>(stream),
-                                           bytes / (kChannels * 2));
+void AudioStream::SdlCallback(void* userdata, Uint8* samples, int bytes) {
+  auto* self = static_cast<AudioStream*>(userdata);
+  self->Mix(self->streams_[0], reinterpret_cast<std::int16_t*>(samples), bytes / (kChannels * 2));
 }
 
-void AudioStream::Mix(std::int16_t* out, int sampleFrames) {
+void AudioStream::LongFill(void* userdata, std::int16_t* samples, int sampleFrames) {
+  auto* self = static_cast<AudioStream*>(userdata);
+  self->Mix(self->streams_[0], samples, sampleFrames);
+}
+
+void AudioStream::QuickFill(void* userdata, std::int16_t* samples, int sampleFrames) {
+  auto* self = static_cast<AudioStream*>(userdata);
+  self->Mix(self->streams_[1], samples, sampleFrames);
+}
+
+void AudioStream::Mix(Stream& stream, std::int16_t* out, int sampleFrames) {
+  const bool discStream = &stream == &streams_[0];
   bool heard = false;
-  if (cd_ != nullptr && cdActive_) {
+  // The disc at its own level: the one place its samples enter the output.
+  if (discStream && cd_ != nullptr && cdActive_) {
     cd_->Render(out, sampleFrames);
     heard = true;
   } else {
     std::memset(out, 0, static_cast<std::size_t>(sampleFrames) * kChannels * 2);
   }
-  if (effects_ && effectsAudible_) {
-    const int chunk = static_cast<int>(scratch_.size()) / kChannels;
+  // The disc's stream mixes the steady effects, and the quick ones too where it is the only one.
+  for (std::size_t lane = 0; lane < effects_.size(); ++lane) {
+    const EffectsRender& render = effects_[lane];
+    const bool here = discStream ? lane == 0 || shared_ : lane == 1;
+    if (!here || !render || !effectsAudible_) continue;
+    const int chunk = static_cast<int>(stream.scratch.size()) / kChannels;
     for (int done = 0; done < sampleFrames; done += chunk) {
       const int frames = std::min(chunk, sampleFrames - done);
-      effects_(scratch_.data(), frames);
-      heard = AddEffects(out + static_cast<std::ptrdiff_t>(done) * kChannels, scratch_.data(),
+      render(stream.scratch.data(), frames);
+      heard = AddEffects(out + static_cast<std::ptrdiff_t>(done) * kChannels, stream.scratch.data(),
                          frames * kChannels) ||
               heard;
     }
   }
-  if (heard) lastHeardMs_.store(SDL_GetTicks64());
+  if (heard) stream.lastHeardMs.store(SDL_GetTicks64());
 }
 
 }  // namespace tornello

@@ -1,17 +1,24 @@
-// The one audio output: an SDL2 device at 44,100 Hz stereo 16-bit whose callback adds the CD's
-// samples and the effects' mix, clamping the sum. It is open while anything is to be heard and
-// closed after a quiet spell, so that nothing is woken at rest.
+// The audio output at 44,100 Hz stereo 16-bit. Through a sound server, two streams: the disc and
+// the steady effects (the needle noise) on one with a long buffer, so that the server wakes
+// rarely, and the short effects (click, thump) on one with a short buffer, open only while they
+// sound, so that they are heard soon after the press. Without a server (SDL2's drivers: a card,
+// or the disk driver that writes one file) everything rides one SDL stream with a short period,
+// the sums clamped. Each stream is closed after a quiet spell, so that nothing is woken at rest;
+// streams the server dropped are made again once a server is there.
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
 #include "platform/cd/transport/audio_sink.h"
 #include "platform/handles/sdl_handles.h"
+#include "platform/sound/pulse_output.h"
 
 namespace tornello {
 
@@ -19,63 +26,105 @@ class AudioStream {
  public:
   static constexpr int kSampleRate = kCdSampleRate;
   static constexpr int kChannels = 2;
-  // Sample frames a callback mixes: 23.2 ms, so that a sound started at any moment is mixed
-  // within that time, while the device's thread wakes only 43 times a second.
-  static constexpr int kPeriodFrames = 1024;
+  // What the server holds of the disc's stream: 186 ms.
+  static constexpr int kLongBufferFrames = 8192;
+  // Of the short effects' stream: 11.6 ms.
+  static constexpr int kShortBufferFrames = 512;
+  // Everything on one SDL stream: 23.2 ms a period.
+  static constexpr int kSharedPeriodFrames = 1024;
+
+  // Steady: on the disc's stream (the needle noise). Quick: on the short effects' stream.
+  enum class Lane { Steady, Quick };
 
   // Fills sampleFrames interleaved stereo frames of the effects, full scale at 1.0; called on
-  // the device's thread.
+  // a stream's thread.
   using EffectsRender = std::function<void(float* samples, int sampleFrames)>;
 
-  // quietAfter: how long the output stays open once nothing is heard any more.
-  explicit AudioStream(std::chrono::milliseconds quietAfter = std::chrono::seconds(5));
+  // quietAfter: how long the disc's stream stays open once nothing is heard on it any more;
+  // quickQuietAfter: the same for the short effects' stream.
+  explicit AudioStream(std::chrono::milliseconds quietAfter = std::chrono::seconds(5),
+                       std::chrono::milliseconds quickQuietAfter = std::chrono::milliseconds(300));
   ~AudioStream();
   AudioStream(const AudioStream&) = delete;
   AudioStream& operator=(const AudioStream&) = delete;
 
-  // Whether there is an output. The first call opens it (SDL's dummy driver counts as none) and
-  // leaves it open for a quiet spell; later calls give the first answer.
+  // Whether there is an output. The first call opens the disc's stream (SDL's dummy driver
+  // counts as none) and leaves it open for a quiet spell; later calls give the first answer.
+  // A server is looked for first unless SDL_AUDIODRIVER names a driver other than pulseaudio
+  // or pipewire.
   bool Available();
-  bool IsOpen() const { return static_cast<bool>(device_); }
+  bool IsOpen() const { return streams_[0].IsOpen(); }
+  bool IsOpen(Lane lane) const { return StreamOf(lane).IsOpen(); }
+  // Whether the streams go to a sound server.
+  bool ThroughServer() const { return backend_ == Backend::Server; }
+  // The frames the lane's stream holds: what the server holds, or an SDL period.
+  int BufferFrames(Lane lane) const;
 
   // The CD's samples, added at full level while active, from this source on.
   void SetCd(AudioSource& source);
   // Neither Render nor anything else of source is called once this returns. A source that has
   // been replaced already is not there to detach.
   void DetachCd(const AudioSource& source);
-  // Active opens the output at once. Only the attached source counts.
+  // Active opens the disc's stream at once. Only the attached source counts.
   void SetCdActive(const AudioSource& source, bool active);
-  // The effects' mix, added while audible; an empty function detaches, as SetCd does.
-  void SetEffects(EffectsRender render);
+  // Drops what the disc's stream holds and has not played yet, so that a stop is heard at once.
+  void FlushCd(const AudioSource& source);
+  // The effects' mix of a lane, added while audible; an empty function detaches, as SetCd does.
+  void SetEffects(Lane lane, EffectsRender render);
   // While the window lacks the focus the effects are neither mixed nor heard.
   void SetEffectsAudible(bool audible);
-  // Something is to be heard now (a sound was started): opens the output if it was closed.
-  void Wake();
-  // From the user-interface thread now and then: closes the output after a quiet spell.
+  // Something is to be heard on the lane now (a sound was started): opens its stream.
+  void Wake(Lane lane);
+  // From the user-interface thread now and then (every 500 ms): closes a stream after a quiet
+  // spell; after the server dropped the streams, tries once a second to make them again.
   void Housekeep();
 
  private:
-  static void Callback(void* userdata, Uint8* stream, int bytes);
-  void Mix(std::int16_t* out, int sampleFrames);
-  bool Open();
-  // Runs f with the callback held off (or with no callback at all while closed).
+  enum class Backend { Unknown, Server, Sdl };
+
+  struct Stream {
+    bool IsOpen() const { return server != nullptr || static_cast<bool>(device); }
+    std::unique_ptr<PulseOutput> server;
+    SdlAudioDevice device;
+    std::vector<float> scratch;
+    // The last moment anything was heard on it, in SDL's milliseconds.
+    std::atomic<std::uint64_t> lastHeardMs{0};
+  };
+
+  static void SdlCallback(void* userdata, Uint8* samples, int bytes);
+  static void LongFill(void* userdata, std::int16_t* samples, int sampleFrames);
+  static void QuickFill(void* userdata, std::int16_t* samples, int sampleFrames);
+  Stream& StreamOf(Lane lane) { return streams_[shared_ || lane == Lane::Steady ? 0 : 1]; }
+  const Stream& StreamOf(Lane lane) const {
+    return streams_[shared_ || lane == Lane::Steady ? 0 : 1];
+  }
+  void Mix(Stream& stream, std::int16_t* out, int sampleFrames);
+  bool StartSdl();
+  bool OpenSdl();
+  bool Open(Lane lane);
+  bool Lost() const;
+  void CloseAll();
+  // Runs f with the callbacks held off (or with none at all while closed).
   template <typename F>
   void Locked(F&& f);
 
   std::chrono::milliseconds quietAfter_;
+  std::chrono::milliseconds quickQuietAfter_;
   std::optional<bool> available_;
+  Backend backend_ = Backend::Unknown;
+  // One stream carries everything (SDL).
+  bool shared_ = false;
   SdlSubsystem subsystem_;
-  SdlAudioDevice device_;
+  // The disc's, then the short effects'.
+  std::array<Stream, 2> streams_;
+  // When a lost output is next looked for; 0 while none is lost.
+  std::uint64_t retryAtMs_ = 0;
 
-  // Read by the callback, changed only under Locked.
+  // Read by the callbacks, changed only under Locked.
   AudioSource* cd_ = nullptr;
   bool cdActive_ = false;
-  EffectsRender effects_;
+  std::array<EffectsRender, 2> effects_;
   bool effectsAudible_ = true;
-  std::vector<float> scratch_;
-
-  // The last moment anything was heard, in SDL's milliseconds.
-  std::atomic<std::uint64_t> lastHeardMs_{0};
 };
 
 }  // namespace tornello

@@ -35,12 +35,7 @@ int UpsamplingFactor(const std::optional<WaveFormat>& primary) {
 
 }  // namespace
 
-bool TDXSound::MakeOutput(const std::shared_ptr<AlOutput>& output) {
-  if (!stream_) {
-    if (!output->CreateContext(primaryFormat_)) return false;
-    output->SetMasterGain(focused_ ? 1.0f : 0.0f);
-    return true;
-  }
+bool TDXSound::HookIntoStream(const std::shared_ptr<AlOutput>& output, AudioStream::Lane lane) {
   // Always stereo floats, at the primary format's rate where the stream can take it.
   const int factor = UpsamplingFactor(primaryFormat_);
   if (!output->CreateContext(Pcm(AudioStream::kChannels, AudioStream::kSampleRate / factor, 16),
@@ -49,7 +44,7 @@ bool TDXSound::MakeOutput(const std::shared_ptr<AlOutput>& output) {
   }
   output->SetMasterGain(focused_ ? 1.0f : 0.0f);
   AudioStream* stream = stream_.get();
-  output->SetOnPlay([stream] { stream->Wake(); });
+  output->SetOnPlay([stream, lane] { stream->Wake(lane); });
   AlOutput* mixed = output.get();
   auto upsampler = std::make_shared<MixUpsampler>(
       AudioStream::kSampleRate / mixed->Format().samplesPerSecond,
@@ -57,10 +52,38 @@ bool TDXSound::MakeOutput(const std::shared_ptr<AlOutput>& output) {
         mixed->RenderFloat(
             {samples, static_cast<std::size_t>(sampleFrames) * AudioStream::kChannels});
       });
-  stream_->SetEffects(
-      [upsampler](float* samples, int sampleFrames) { upsampler->Fill(samples, sampleFrames); });
+  stream_->SetEffects(lane, [upsampler](float* samples, int sampleFrames) {
+    upsampler->Fill(samples, sampleFrames);
+  });
+  return true;
+}
+
+bool TDXSound::MakeOutputs() {
+  if (!stream_) {
+    if (!output_->CreateContext(primaryFormat_)) return false;
+    output_->SetMasterGain(focused_ ? 1.0f : 0.0f);
+    return true;
+  }
+  if (!HookIntoStream(output_, AudioStream::Lane::Steady)) return false;
+  // One stream without a server: the copies share the voices' output.
+  if (stream_->ThroughServer()) {
+    copiesOutput_ = AlOutput::OpenDevice();
+    if (copiesOutput_ == nullptr || !HookIntoStream(copiesOutput_, AudioStream::Lane::Quick)) {
+      return false;
+    }
+  }
   stream_->SetEffectsAudible(focused_);
   return true;
+}
+
+void TDXSound::DropOutputs() {
+  // The stream lets go of the mixes before the outputs go.
+  if (stream_) {
+    stream_->SetEffects(AudioStream::Lane::Steady, {});
+    stream_->SetEffects(AudioStream::Lane::Quick, {});
+  }
+  copiesOutput_.reset();
+  output_.reset();
 }
 
 void TDXSound::Initialize() {
@@ -72,7 +95,7 @@ void TDXSound::Initialize() {
     initialized_ = true;
     Tell(&SoundDeviceListener::SoundDeviceInitialize);
     if (OnInitialize) OnInitialize(*this);
-    if (!MakeOutput(output_)) throw std::runtime_error("no mixing context");
+    if (!MakeOutputs()) throw std::runtime_error("no mixing context");
     Tell(&SoundDeviceListener::SoundDeviceRestore);
   } catch (...) {
     // Without a sound device the program runs silently and says nothing.
@@ -80,7 +103,7 @@ void TDXSound::Initialize() {
       Finalize();
     } catch (...) {
       initialized_ = false;
-      output_.reset();
+      DropOutputs();
     }
   }
 }
@@ -88,9 +111,7 @@ void TDXSound::Initialize() {
 void TDXSound::Finalize() {
   if (!initialized_) return;
   Tell(&SoundDeviceListener::SoundDeviceFinalize);
-  // The stream lets go of the mix before the output goes.
-  if (stream_) stream_->SetEffects({});
-  output_.reset();
+  DropOutputs();
   initialized_ = false;
 }
 
@@ -105,7 +126,7 @@ bool TDXSound::Render(std::span<std::int16_t> interleaved) {
 
 std::unique_ptr<SoundVoice> TDXSound::CreateVoice(const WaveData& wave) {
   if (!HasOutput()) throw std::runtime_error("sound device: no output to load sounds onto");
-  return AlVoice::Create(output_, wave);
+  return AlVoice::Create(output_, wave, copiesOutput_);
 }
 
 void TDXSound::Restore() {
@@ -117,11 +138,12 @@ void TDXSound::Restore() {
   // The output has gone: its voices go with it, and a new one takes its place if there is one.
   // Without one the device stays lost, and the next Restore tries again.
   Tell(&SoundDeviceListener::SoundDeviceFinalize);
-  if (stream_) stream_->SetEffects({});
-  output_.reset();
-  std::shared_ptr<AlOutput> reopened = AlOutput::OpenDevice();
-  if (reopened == nullptr || !MakeOutput(reopened)) return;
-  output_ = std::move(reopened);
+  DropOutputs();
+  output_ = AlOutput::OpenDevice();
+  if (output_ == nullptr || !MakeOutputs()) {
+    DropOutputs();
+    return;
+  }
   Tell(&SoundDeviceListener::SoundDeviceInitialize);
   Tell(&SoundDeviceListener::SoundDeviceRestore);
 }
@@ -129,6 +151,7 @@ void TDXSound::Restore() {
 void TDXSound::SetFocused(bool focused) {
   focused_ = focused;
   if (HasOutput()) output_->SetMasterGain(focused ? 1.0f : 0.0f);
+  if (copiesOutput_ != nullptr) copiesOutput_->SetMasterGain(focused ? 1.0f : 0.0f);
   if (stream_ && HasOutput()) stream_->SetEffectsAudible(focused);
 }
 

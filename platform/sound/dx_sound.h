@@ -1,5 +1,8 @@
-// The effects sound device on OpenAL Soft's loopback output: mixed inside the one audio stream's
-// callback, beside the CD, or rendered by hand (tests) in the primary format the form asks for.
+// The effects sound device on OpenAL Soft's loopback outputs: mixed inside the audio stream's
+// callbacks (through a sound server, a sound's own voice, the needle noise's loop, on the disc's
+// stream and the copies that one-off sounds play on, on the short effects' stream; without one,
+// both on one output), or rendered by hand (tests) on one output in the primary format the form
+// asks for.
 #pragma once
 
 #include <cstdint>
@@ -59,12 +62,15 @@ class TDXSound final : public SoundDevice {
  private:
   bool HasOutput() const;
   void Tell(void (SoundDeviceListener::*event)());
-  // The output's format and its hook into the stream.
-  bool MakeOutput(const std::shared_ptr<AlOutput>& output);
+  // The outputs' format and their hooks into the stream; the copies' output only in a stream.
+  bool MakeOutputs();
+  bool HookIntoStream(const std::shared_ptr<AlOutput>& output, AudioStream::Lane lane);
+  void DropOutputs();
 
   std::shared_ptr<AudioStream> stream_;
   std::optional<WaveFormat> primaryFormat_;
   std::shared_ptr<AlOutput> output_;
+  std::shared_ptr<AlOutput> copiesOutput_;
   bool initialized_ = false;
   bool focused_ = true;
   std::vector<SoundDeviceListener*> listeners_;

@@ -26,6 +26,10 @@ class StreamAudioSink final : public AudioSink {
     if (source_ != nullptr) stream_->SetCdActive(*source_, active);
   }
 
+  void Flush() override {
+    if (source_ != nullptr) stream_->FlushCd(*source_);
+  }
+
  private:
   std::shared_ptr<AudioStream> stream_;
   // The engine's, while attached; a sink of a disc that has been replaced may outlive it.

@@ -31,6 +31,9 @@ class AudioSink {
   virtual void Close() = 0;
   // Pauses pulling while nothing plays, and resumes it.
   virtual void SetActive(bool active) = 0;
+  // After a pause: drops what the device holds and has not played yet, so that a play cut
+  // short (a stop, a seek, the tray) is heard to end at once.
+  virtual void Flush() = 0;
 };
 
 }  // namespace tornello

@@ -87,7 +87,7 @@ bool PlaybackEngine::Stop(bool wait) {
 
 void PlaybackEngine::Refresh() {
   Apply(reader_->Report());
-  if (playing_ && HeardFrames() >= playFrames_) EndPlay(toc_->DiscEnd());
+  if (playing_ && HeardFrames() >= playFrames_) EndPlay(toc_->DiscEnd(), false);
 }
 
 void PlaybackEngine::Apply(const DriveReport& report) {
@@ -137,13 +137,16 @@ std::int32_t PlaybackEngine::PositionNow() {
 void PlaybackEngine::BeginPlay(std::int32_t from) {
   play_ = reader_->Begin(toc_, from);
   playing_ = true;
+  // A play that follows a cut at once goes on in the same stream.
+  flushSink_ = false;
   playFrom_ = from;
   playFrames_ = toc_->AudioFramesFrom(from);
   playStartMs_ = clock_.NowMs();
   heardFrames_ = 0;
 }
 
-void PlaybackEngine::EndPlay(std::int32_t at) {
+void PlaybackEngine::EndPlay(std::int32_t at, bool cut) {
+  flushSink_ = flushSink_ || (playing_ && cut);
   play_ = reader_->End();
   playing_ = false;
   stoppedAt_ = at;
@@ -156,6 +159,8 @@ void PlaybackEngine::SyncSink() {
   // Pausing a device waits for its thread, which may be rendering: nothing here holds a lock.
   sinkActive_ = playing_;
   sink_->SetActive(playing_);
+  if (!playing_ && flushSink_) sink_->Flush();
+  flushSink_ = false;
 }
 
 }  // namespace tornello

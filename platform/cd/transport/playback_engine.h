@@ -52,7 +52,8 @@ class PlaybackEngine final {
   std::int32_t HeardFrames();
   std::int32_t PositionNow();
   void BeginPlay(std::int32_t from);
-  void EndPlay(std::int32_t at);
+  // cut: the play stops before its last sample was heard.
+  void EndPlay(std::int32_t at, bool cut = true);
   void WaitTaken();
   void SyncSink();
 
@@ -61,6 +62,8 @@ class PlaybackEngine final {
   Clock& clock_;
   bool onClock_ = true;
   bool sinkActive_ = false;
+  // A play was cut short since the sink was last told: what it holds is dropped.
+  bool flushSink_ = false;
 
   // Where a disc stood when its drive stopped being ready: the same disc back takes it up.
   struct Held {

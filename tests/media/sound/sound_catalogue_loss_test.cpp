@@ -159,12 +159,15 @@ TEST(SoundCatalogueLoss, RefusedCallChangesNothingAndReportsNothing) {
   EXPECT_EQ(device.log, (std::vector<std::string>{"4 volume -600", "5 volume 0"}));
 }
 
-TEST(SoundCatalogueLoss, CopyTheDeviceCannotMakeIsAnErrorForTheCaller) {
+TEST(SoundCatalogueLoss, CopyTheDeviceCannotMakeTakesTheOldestsPlaceOrStaysSilent) {
   FakeDevice device;
   TDXWaveList list(device, TwoSounds());
+  Sound& click = list.FindSound("Click");
+  click.Play(false);
+  click.Play(false);
   device.refuseCopies = true;
-  EXPECT_THROW(list.FindSound("Click").Play(false), std::runtime_error);
-  EXPECT_EQ(list.CopyCount(), 0u);
+  EXPECT_NO_THROW(click.Play(false));
+  EXPECT_EQ(list.CopyCount(), 0u) << "a device that makes no copy has every copy dropped";
 }
 
 TEST(SoundCatalogueLoss, CopyThatFindsTheDeviceLostIsReleased) {

@@ -104,6 +104,23 @@ TEST_F(SoundCatalogue, TwoClicksTenMillisecondsApartBothSoundOverlapping) {
   EXPECT_EQ(list.CopyCount(), 2u);
 }
 
+// A burst of presses, far beyond the sources OpenAL Soft's loopback holds (256), with no
+// housekeeping in between: no error, and the last click is heard at its own level.
+TEST_F(SoundCatalogue, AThousandClicksAtOnceDropTheOldestAndTheLastIsHeard) {
+  Sound& click = list.FindSound("Click");
+  for (int i = 0; i < 1000; ++i) ASSERT_NO_THROW(click.Play(false)) << "click " << i;
+  EXPECT_LE(list.CopyCount(), TDXWaveList::kMaxCopies);
+  output.Render(2 * kClickFrames);
+  click.Play(false);
+  const Stereo out = output.Render(kClickFrames);
+  const std::vector<std::int16_t> burst = Burst(kClickFrames).samples;
+  int worst = 0;
+  for (std::size_t f = 0; f < out.Frames(); ++f) {
+    worst = std::max({worst, std::abs(out.Left(f) - burst[f]), std::abs(out.Right(f) - burst[f])});
+  }
+  EXPECT_LE(worst, 2) << "the click after the burst is not the click alone";
+}
+
 TEST_F(SoundCatalogue, SilencedTraceRunsOnAndIsHeardAgainWhereItHasGot) {
   Sound& trace = list.FindSound("Trace");
   trace.Play(false);

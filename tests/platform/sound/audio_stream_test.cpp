@@ -66,7 +66,7 @@ class AudioStreamTest : public testing::Test {
     // SDL opens a device paused, and its thread may write a period of silence before the
     // stream starts it: whole periods of silence at the start are not the stream's.
     std::size_t start = 0;
-    constexpr std::size_t kPeriod = 2 * AudioStream::kPeriodFrames;
+    constexpr std::size_t kPeriod = 2 * AudioStream::kSharedPeriodFrames;
     while (start + kPeriod <= samples.size() &&
            std::all_of(samples.begin() + static_cast<std::ptrdiff_t>(start),
                        samples.begin() + static_cast<std::ptrdiff_t>(start + kPeriod),
@@ -87,12 +87,12 @@ TEST_F(AudioStreamTest, AddsTheEffectsToTheCdAndClampsOnlyWhereTheSumOverflows) 
     AudioStream stream;
     stream.SetCd(cd);
     stream.SetCdActive(cd, true);
-    stream.SetEffects(&HalfScale);
+    stream.SetEffects(AudioStream::Lane::Quick, &HalfScale);
     ASSERT_TRUE(stream.Available()) << SDL_GetError();
     std::this_thread::sleep_for(150ms);
   }
   const std::vector<std::int16_t> written = Written();
-  ASSERT_GE(written.size(), std::size_t{2 * AudioStream::kPeriodFrames});
+  ASSERT_GE(written.size(), std::size_t{2 * AudioStream::kSharedPeriodFrames});
   int clamped = 0;
   for (std::size_t k = 0; k < written.size(); ++k) {
     const int sum = CdSample(static_cast<std::int64_t>(k)) + (k % 2 == 0 ? 16384 : -16384);
@@ -110,7 +110,7 @@ TEST_F(AudioStreamTest, WithoutTheFocusTheEffectsAreLeftOutAndTheCdPlaysOn) {
     AudioStream stream;
     stream.SetCd(cd);
     stream.SetCdActive(cd, true);
-    stream.SetEffects([&](float* samples, int frames) {
+    stream.SetEffects(AudioStream::Lane::Steady, [&](float* samples, int frames) {
       ++effectCalls;
       HalfScale(samples, frames);
     });
@@ -131,12 +131,13 @@ TEST_F(AudioStreamTest, ClosesAfterAQuietSpellAndOpensAgainForASoundOrTheCd) {
   AudioStream stream(0ms);
   stream.SetCd(cd);
   // Effects that have fallen silent.
-  stream.SetEffects([](float* samples, int frames) { std::fill_n(samples, 2 * frames, 0.0f); });
+  stream.SetEffects(AudioStream::Lane::Steady,
+                    [](float* samples, int frames) { std::fill_n(samples, 2 * frames, 0.0f); });
   ASSERT_TRUE(stream.Available());
   std::this_thread::sleep_for(30ms);
   stream.Housekeep();
   EXPECT_FALSE(stream.IsOpen());
-  stream.Wake();
+  stream.Wake(AudioStream::Lane::Quick);
   EXPECT_TRUE(stream.IsOpen());
   stream.Housekeep();
   stream.SetCdActive(cd, true);
@@ -166,10 +167,10 @@ TEST_F(AudioStreamTest, ASourceThatWasReplacedNeitherDetachesNorStopsItsSuccesso
     std::this_thread::sleep_for(100ms);
   }
   const std::vector<std::int16_t> written = Written();
-  ASSERT_GE(written.size(), std::size_t{2 * AudioStream::kPeriodFrames});
+  ASSERT_GE(written.size(), std::size_t{2 * AudioStream::kSharedPeriodFrames});
   const std::int16_t last = written.back();
-  EXPECT_NE(std::count(written.end() - 2 * AudioStream::kPeriodFrames, written.end(), last),
-            2 * AudioStream::kPeriodFrames)
+  EXPECT_NE(std::count(written.end() - 2 * AudioStream::kSharedPeriodFrames, written.end(), last),
+            2 * AudioStream::kSharedPeriodFrames)
       << "the replacement's saw goes on to the end";
 }
 
@@ -178,7 +179,7 @@ TEST(AudioStreamWithoutDevice, TheDummyDriverIsNoOutputAndNothingOpens) {
   SawSource cd;
   AudioStream stream;
   EXPECT_FALSE(stream.Available());
-  stream.Wake();
+  stream.Wake(AudioStream::Lane::Quick);
   stream.SetCd(cd);
   stream.SetCdActive(cd, true);
   EXPECT_FALSE(stream.IsOpen());
@@ -209,13 +210,13 @@ TEST_F(AudioStreamTest, RoundsTheEffectsToTheNearestSampleAndClampsBeyondTheRang
   };
   {
     AudioStream stream;
-    stream.SetEffects(fill);
+    stream.SetEffects(AudioStream::Lane::Steady, fill);
     ASSERT_TRUE(stream.Available()) << SDL_GetError();
     std::this_thread::sleep_for(150ms);
   }
   // Written() drops leading silent periods; the pattern has no silent period, and starts every
   // period afresh as a period holds a whole number of patterns.
-  static_assert(2 * AudioStream::kPeriodFrames % kEffects.size() == 0);
+  static_assert(2 * AudioStream::kSharedPeriodFrames % kEffects.size() == 0);
   const std::vector<std::int16_t> written = Written();
   ASSERT_GE(written.size(), kEffects.size());
   for (std::size_t k = 0; k < written.size(); ++k) {

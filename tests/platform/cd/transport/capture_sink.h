@@ -19,8 +19,10 @@ class CaptureSink final : public AudioSink {
   }
   void Close() override { source_ = nullptr; }
   void SetActive(bool active) override { active_ = active; }
+  void Flush() override { ++flushes_; }
 
   bool Active() const { return active_; }
+  int Flushes() const { return flushes_; }
   // Hands the device `sampleFrames` sample frames, as its callback would, once the drive has
   // read them; returns the samples (left and right interleaved).
   std::vector<std::int16_t> Pull(int sampleFrames);
@@ -28,6 +30,7 @@ class CaptureSink final : public AudioSink {
  private:
   AudioSource* source_ = nullptr;
   bool active_ = false;
+  int flushes_ = 0;
 };
 
 // A factory for TMediaPlayer that makes one capture sink and tells where it is.

@@ -1,7 +1,7 @@
 // The drive's transport against drives the test steers: a command that waits never waits on
 // a drive busy in a read, and nothing of what that read brings back sounds; the drive's polls
-// carry a tray opened mid-play, a disc
-// swap and a drive that stops answering through to what the user interface is told and hears.
+// carry a tray opened mid-play, a disc swap and a drive that stops answering through to what the
+// user interface is told and hears; a play cut short has the device drop what it holds.
 #include "platform/cd/transport/playback_engine.h"
 
 #include <gtest/gtest.h>
@@ -136,6 +136,7 @@ TEST_F(PollingTest, TrayOpenedMidPlaySilencesTheDiscAndTheNextDiscPlaysOnceReady
   EXPECT_EQ(status.toc, nullptr);
   EXPECT_EQ(status.position, 0);
   EXPECT_FALSE(sink_->Active());
+  EXPECT_EQ(sink_->Flushes(), 1) << "what the device holds of the open disc is dropped";
   // What was read ahead of the open disc never sounds.
   EXPECT_TRUE(AllAre(sink_->Pull(4 * kSampleFramesPerFrame), 0));
   EXPECT_FALSE(engine_->Play(std::nullopt));
@@ -153,6 +154,25 @@ TEST_F(PollingTest, TrayOpenedMidPlaySilencesTheDiscAndTheNextDiscPlaysOnceReady
   ASSERT_TRUE(engine_->Play(std::nullopt));
   EXPECT_TRUE(
       AllAre(sink_->Pull(kSampleFramesPerFrame), test::ScriptedDrive::SampleOf(*discB_, 150)));
+}
+
+// A device with a long buffer still holds the last of a play when the engine has handed it
+// out: a play heard to its end keeps it, a stop drops it.
+TEST_F(PollingTest, AStopDropsWhatTheDeviceHoldsAndAPlayThatEndsKeepsIt) {
+  ASSERT_TRUE(engine_->Play(150 + 740));
+  sink_->Pull(10 * kSampleFramesPerFrame);
+  WaitForMode(CdMode::Stopped);
+  EXPECT_FALSE(sink_->Active());
+  EXPECT_EQ(sink_->Flushes(), 0);
+
+  ASSERT_TRUE(engine_->Play(150));
+  sink_->Pull(kSampleFramesPerFrame);
+  ASSERT_TRUE(engine_->Stop(true));
+  EXPECT_FALSE(sink_->Active());
+  EXPECT_EQ(sink_->Flushes(), 1);
+  // A stop at rest has nothing to drop.
+  ASSERT_TRUE(engine_->Stop(true));
+  EXPECT_EQ(sink_->Flushes(), 1);
 }
 
 TEST_F(PollingTest, AnotherDiscReportedWhilePlayingStandsStoppedAtItsStartAndIsSilent) {

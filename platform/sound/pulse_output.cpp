@@ -1,0 +1,121 @@
+#include "platform/sound/pulse_output.h"
+
+#include <algorithm>
+
+namespace tornello {
+
+namespace {
+
+constexpr int kFrameBytes = 4;
+
+bool Failed(pa_context_state_t state) {
+  return state == PA_CONTEXT_FAILED || state == PA_CONTEXT_TERMINATED;
+}
+
+bool Failed(pa_stream_state_t state) {
+  return state == PA_STREAM_FAILED || state == PA_STREAM_TERMINATED;
+}
+
+}  // namespace
+
+void PulseOutput::ContextState(pa_context* context, void* self) {
+  auto* output = static_cast<PulseOutput*>(self);
+  if (Failed(pa_context_get_state(context))) output->lost_.store(true);
+  pa_threaded_mainloop_signal(output->loop_.get(), 0);
+}
+
+void PulseOutput::StreamState(pa_stream* stream, void* self) {
+  auto* output = static_cast<PulseOutput*>(self);
+  if (Failed(pa_stream_get_state(stream))) output->lost_.store(true);
+  pa_threaded_mainloop_signal(output->loop_.get(), 0);
+}
+
+void PulseOutput::Write(pa_stream* stream, std::size_t bytes, void* self) {
+  auto* output = static_cast<PulseOutput*>(self);
+  while (bytes >= kFrameBytes) {
+    void* data = nullptr;
+    std::size_t size = bytes;
+    if (pa_stream_begin_write(stream, &data, &size) < 0 || data == nullptr) return;
+    size = std::min(size, bytes) / kFrameBytes * kFrameBytes;
+    if (size == 0) {
+      pa_stream_cancel_write(stream);
+      return;
+    }
+    output->fill_(output->userdata_, static_cast<std::int16_t*>(data),
+                  static_cast<int>(size / kFrameBytes));
+    if (pa_stream_write(stream, data, size, nullptr, 0, PA_SEEK_RELATIVE) < 0) return;
+    bytes -= size;
+  }
+}
+
+std::unique_ptr<PulseOutput> PulseOutput::Open(const std::string& appName,
+                                               const std::string& streamName, int bufferFrames,
+                                               Fill fill, void* userdata) {
+  std::unique_ptr<PulseOutput> output(new PulseOutput(fill, userdata));
+  output->loop_.reset(pa_threaded_mainloop_new());
+  if (!output->loop_) return nullptr;
+  pa_threaded_mainloop* loop = output->loop_.get();
+  output->context_.reset(pa_context_new(pa_threaded_mainloop_get_api(loop), appName.c_str()));
+  if (!output->context_) return nullptr;
+  pa_context* context = output->context_.get();
+  pa_context_set_state_callback(context, &PulseOutput::ContextState, output.get());
+  // No server started on the program's behalf: none there means no output.
+  if (pa_context_connect(context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) return nullptr;
+  pa_threaded_mainloop_lock(loop);
+  bool ready = pa_threaded_mainloop_start(loop) == 0;
+  while (ready && pa_context_get_state(context) != PA_CONTEXT_READY) {
+    if (Failed(pa_context_get_state(context))) {
+      ready = false;
+      break;
+    }
+    pa_threaded_mainloop_wait(loop);
+  }
+  if (ready) {
+    const pa_sample_spec spec{PA_SAMPLE_S16LE, 44100, 2};
+    output->stream_.reset(pa_stream_new(context, streamName.c_str(), &spec, nullptr));
+    ready = static_cast<bool>(output->stream_);
+  }
+  if (ready) {
+    pa_stream* stream = output->stream_.get();
+    pa_stream_set_state_callback(stream, &PulseOutput::StreamState, output.get());
+    pa_stream_set_write_callback(stream, &PulseOutput::Write, output.get());
+    const auto bytes =
+        static_cast<std::uint32_t>(std::clamp(bufferFrames, 64, 65536) * kFrameBytes);
+    pa_buffer_attr attributes{};
+    attributes.maxlength = static_cast<std::uint32_t>(-1);
+    attributes.tlength = bytes;
+    attributes.prebuf = static_cast<std::uint32_t>(-1);
+    attributes.minreq = static_cast<std::uint32_t>(-1);
+    attributes.fragsize = static_cast<std::uint32_t>(-1);
+    ready = pa_stream_connect_playback(stream, nullptr, &attributes, PA_STREAM_ADJUST_LATENCY,
+                                       nullptr, nullptr) == 0;
+    while (ready && pa_stream_get_state(stream) != PA_STREAM_READY) {
+      if (Failed(pa_stream_get_state(stream))) {
+        ready = false;
+        break;
+      }
+      pa_threaded_mainloop_wait(loop);
+    }
+  }
+  pa_threaded_mainloop_unlock(loop);
+  if (!ready) return nullptr;
+  return output;
+}
+
+PulseOutput::~PulseOutput() {
+  if (loop_) pa_threaded_mainloop_stop(loop_.get());
+}
+
+void PulseOutput::Lock() { pa_threaded_mainloop_lock(loop_.get()); }
+
+void PulseOutput::Unlock() { pa_threaded_mainloop_unlock(loop_.get()); }
+
+void PulseOutput::Flush() {
+  Lock();
+  if (pa_operation* flushing = pa_stream_flush(stream_.get(), nullptr, nullptr)) {
+    pa_operation_unref(flushing);
+  }
+  Unlock();
+}
+
+}  // namespace tornello
