@@ -297,6 +297,7 @@ class RealTimeSink final : public AudioSink {
     if (thread_.joinable()) thread_.join();
   }
   void SetActive(bool) override {}
+  void Flush() override {}
 
  private:
   void Pace() {
