@@ -7,6 +7,7 @@
 #include "app/main_form.h"
 #include "app/real_components.h"
 #include "app/version.h"
+#include "platform/desktop/running_player.h"
 #include "platform/desktop/sound_identity.h"
 
 namespace tornello {
@@ -25,6 +26,12 @@ int Run(const CommandLine& line) {
   SeededRandom random = SeededRandom::FromTimeOfDay();
   SteadyClock clock;
   TApplication application(TMainForm::kCaption, clock);
+  // Said before the sound and the drive are opened, whose libraries have much to say on a
+  // machine without a display.
+  if (!application.VideoError().empty()) {
+    application.ShowError("cannot start the display: " + application.VideoError());
+    return 1;
+  }
   RealComponents components(application, clock, line.disc, line.windowed);
   TMainForm form(
       components, random, [&] { application.Terminate(); },
@@ -40,11 +47,8 @@ int Run(const CommandLine& line) {
     application.ShowError(e.what());
     return 1;
   }
-  if (!application.VideoError().empty()) {
-    application.ShowError("cannot start the display: " + application.VideoError());
-    return 1;
-  }
-  DesktopLink desktop(application, components.Display(), components.Cd(), form.Player().State());
+  DesktopLink desktop(application, components.Display(), components.Cd(), form.Player().State(),
+                      form, [&](double volume) { components.SetCdVolume(volume); });
   desktopLink = &desktop;
   // The desktop hears of changes also while the program is inactive.
   TDXTimer desktopTimer(clock, kDesktopIntervalMs);
@@ -70,10 +74,15 @@ int main(int argc, char** argv) {
       std::cout << "tornello " << TORNELLO_VERSION << '\n';
       return 0;
     case CommandLine::Action::Usage:
-      std::cerr << tornello::UsageText();
+      std::cerr << "tornello: " << line.error << "\n" << tornello::UsageText();
       return 2;
     case CommandLine::Action::Run:
       break;
+  }
+  // One turntable a session: a copy already running takes the disc and comes to the front.
+  if (!line.newInstance &&
+      tornello::HandToRunningPlayer(line.disc.empty() ? "" : tornello::FileUriOf(line.disc))) {
+    return 0;
   }
   try {
     return tornello::Run(line);

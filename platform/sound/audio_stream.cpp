@@ -5,6 +5,7 @@
 #endif
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace tornello {
@@ -76,6 +77,8 @@ void AudioStream::SetCdActive(const AudioSource& source, bool active) {
   Locked([&] { cdActive_ = active; });
 }
 
+void AudioStream::SetCdGain(float gain) { cdGain_.store(std::clamp(gain, 0.0f, 1.0f)); }
+
 void AudioStream::SetEffects(EffectsRender render) {
   Locked([&] { effects_ = std::move(render); });
 }
@@ -107,6 +110,13 @@ int ToSample(float value) {
   constexpr float kRound = 12582912.0f;  // 1.5 * 2^23: adding it leaves no fraction bits
   const float scaled = std::min(65536.0f, std::max(-65536.0f, value * 32768.0f));
   return static_cast<int>((scaled + kRound) - kRound);
+}
+
+// The disc's samples at a gain below 1, rounded to the nearest.
+void ApplyGain(std::int16_t* samples, int count, float gain) {
+  for (int i = 0; i < count; ++i) {
+    samples[i] = static_cast<std::int16_t>(std::lrint(static_cast<float>(samples[i]) * gain));
+  }
 }
 
 // Adds count effect samples to the disc's: the disc at its own level, only a sum beyond the
@@ -157,6 +167,9 @@ void AudioStream::Mix(std::int16_t* out, int sampleFrames) {
   bool heard = false;
   if (cd_ != nullptr && cdActive_) {
     cd_->Render(out, sampleFrames);
+    // At 1.0 the disc's samples stay as they are, bit for bit.
+    if (const float gain = cdGain_.load(std::memory_order_relaxed); gain < 1.0f)
+      ApplyGain(out, sampleFrames * kChannels, gain);
     heard = true;
   } else {
     std::memset(out, 0, static_cast<std::size_t>(sampleFrames) * kChannels * 2);

@@ -38,8 +38,11 @@ class AudioStream {
   bool Available();
   bool IsOpen() const { return static_cast<bool>(device_); }
 
-  // The CD's samples, added at full level while active, from this source on.
+  // The CD's samples, added at the CD's gain while active, from this source on.
   void SetCd(AudioSource& source);
+  // The CD's level, 0.0 (silent) to 1.0 (its samples as they are, the default); callable from
+  // any thread, heard from the next period on, kept across sources.
+  void SetCdGain(float gain);
   // Neither Render nor anything else of source is called once this returns. A source that has
   // been replaced already is not there to detach.
   void DetachCd(const AudioSource& source);
@@ -73,6 +76,8 @@ class AudioStream {
   EffectsRender effects_;
   bool effectsAudible_ = true;
   std::vector<float> scratch_;
+
+  std::atomic<float> cdGain_{1.0f};
 
   // The last moment anything was heard, in SDL's milliseconds.
   std::atomic<std::uint64_t> lastHeardMs_{0};

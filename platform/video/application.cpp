@@ -80,7 +80,7 @@ TApplication::TApplication(std::string title, const Clock& clock)
   if ((driver == "offscreen" || driver == "dummy") && (chosen == nullptr || *chosen == '\0'))
     videoError_ = NoDisplayText();
   const Uint32 type = SDL_RegisterEvents(1);
-  if (type != static_cast<Uint32>(-1)) commandEvent_ = type;
+  if (type != static_cast<Uint32>(-1)) taskEvent_ = type;
 }
 
 TApplication::~TApplication() { SDL_Quit(); }
@@ -89,11 +89,14 @@ void TApplication::AddTimer(TDXTimer& timer, std::function<void(int)> handler, i
   timers_.push_back({&timer, std::move(handler), earlyMs});
 }
 
-void TApplication::PostCommand(MediaCommand command) const {
-  if (commandEvent_ == 0) return;
+void TApplication::Post(std::function<void()> task) {
+  if (taskEvent_ == 0) return;
+  {
+    std::lock_guard lock(tasksMutex_);
+    tasks_.push_back(std::move(task));
+  }
   SDL_Event event{};
-  event.type = commandEvent_;
-  event.user.code = static_cast<Sint32>(command);
+  event.type = taskEvent_;
   if (SDL_PushEvent(&event) == 1) wait_.WakeUp();
 }
 
@@ -128,8 +131,16 @@ void TApplication::RunDueTimers(std::int64_t nowMs) {
 }
 
 void TApplication::Dispatch(const SDL_Event& event, FormEvents& form, TDXDraw& display) {
-  if (commandEvent_ != 0 && event.type == commandEvent_) {
-    Guarded([&] { form.Command(static_cast<MediaCommand>(event.user.code)); });
+  if (taskEvent_ != 0 && event.type == taskEvent_) {
+    // One event a task; the queue keeps their order.
+    std::function<void()> task;
+    {
+      std::lock_guard lock(tasksMutex_);
+      if (tasks_.empty()) return;
+      task = std::move(tasks_.front());
+      tasks_.pop_front();
+    }
+    Guarded(task);
     return;
   }
   switch (event.type) {

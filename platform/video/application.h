@@ -2,7 +2,9 @@
 // timer is due, dispatch to the form's handlers, and error boxes captioned with the title.
 #pragma once
 
+#include <deque>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -58,8 +60,8 @@ class TApplication {
   // Ends the loop: no handler runs after the one that called it.
   void Terminate() { terminated_ = true; }
 
-  // Hands a command to the loop's thread; callable from any thread.
-  void PostCommand(MediaCommand command) const;
+  // Runs task on the loop's thread between handlers, as a handler; callable from any thread.
+  void Post(std::function<void()> task);
 
   // The error box, captioned with the title, and the same line on standard error; the line
   // alone where the video did not start.
@@ -82,8 +84,10 @@ class TApplication {
   std::string videoError_;
   const Clock& clock_;
   std::vector<Timer> timers_;
-  // The SDL event type that carries posted commands; 0 when SDL has none left.
-  Uint32 commandEvent_ = 0;
+  // The SDL event type that says tasks were posted; 0 when SDL has none left.
+  Uint32 taskEvent_ = 0;
+  std::mutex tasksMutex_;
+  std::deque<std::function<void()>> tasks_;
   bool terminated_ = false;
   EventWait wait_;
 };

@@ -44,6 +44,10 @@ void TDXDraw::SetCaption(const std::string& caption) {
   if (window_) SetWindowTitle(*window_, title_);
 }
 
+void TDXDraw::Raise() {
+  if (window_) SDL_RaiseWindow(window_.get());
+}
+
 void TDXDraw::SetColorTables(const ColorTable& table) {
   current_ = table;
   default_ = table;
