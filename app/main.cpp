@@ -1,3 +1,4 @@
+#include <clocale>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -63,6 +64,9 @@ int Run(const CommandLine& line) {
 }  // namespace tornello
 
 int main(int argc, char** argv) {
+  // The user's character set, before any thread starts: the window's names are encoded for
+  // older X tools through it. Nothing else of the locale is taken.
+  std::setlocale(LC_CTYPE, "");
   using tornello::CommandLine;
   const CommandLine line =
       tornello::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));

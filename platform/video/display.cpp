@@ -86,6 +86,8 @@ void TDXDraw::MakeWindow() {
                                  width, height, flags));
   if (window_) {
     SetWindowIcon(*window_);
+    // SDL names the window in UTF-8 alone.
+    SetWindowTitle(*window_, title_);
     return;
   }
   if (windowed_) throw std::runtime_error(SdlError("cannot create the window"));
