@@ -59,6 +59,11 @@ std::string NoDisplayText() {
   return "the display does not answer (" + named + ")";
 }
 
+bool Unset(const char* variable) {
+  const char* value = std::getenv(variable);
+  return value == nullptr || *value == '\0';
+}
+
 // An idle loop still wakes now and then for the window system's sake.
 constexpr int kLongestWaitMs = 500;
 
@@ -68,6 +73,13 @@ TApplication::TApplication(std::string title, const Clock& clock)
     : title_(std::move(title)), clock_(clock), wait_(clock) {
   // A music player keeps no screen awake: the screensaver is the desktop's business.
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  // Nothing to connect to: neither an X display nor a Wayland socket can be found. Said here,
+  // before the Wayland library complains of the missing runtime folder.
+  if (Unset("DISPLAY") && Unset("WAYLAND_DISPLAY") && Unset("XDG_RUNTIME_DIR") &&
+      Unset("SDL_VIDEODRIVER")) {
+    videoError_ = NoDisplayText();
+    return;
+  }
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     videoError_ = SDL_GetError();
     return;
