@@ -55,8 +55,8 @@ std::string FileUriOf(const std::string& path) {
   for (const char c : absolute) {
     const auto byte = static_cast<unsigned char>(c);
     const bool plain = (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') ||
-                       (byte >= '0' && byte <= '9') || std::string_view("-._~/").find(c) !=
-                                                           std::string_view::npos;
+                       (byte >= '0' && byte <= '9') ||
+                       std::string_view("-._~/").find(c) != std::string_view::npos;
     if (plain) {
       uri += c;
     } else {
@@ -129,7 +129,8 @@ std::string UsageText() {
          "  --version       show the version\n\n"
          "The buttons on the picture answer the mouse. Keys:\n"
          "  Esc             end the program\n"
-         "  F12             write the screen's colour table to SnapPal.pal in the current folder\n\n"
+         "  F12             write the screen's colour table to SnapPal.pal in the current "
+         "folder\n\n"
          "The manual: man tornello\n";
 }
 

@@ -54,9 +54,8 @@ std::string WindowTitle(const NowPlaying& now, const std::string& caption) {
 }
 
 const std::vector<std::string>& DesktopMimeTypes() {
-  static const std::vector<std::string> types = {
-      "application/x-cue", "application/x-cdrdao-toc", "application/x-nrg",
-      "x-content/audio-cdda"};
+  static const std::vector<std::string> types = {"application/x-cue", "application/x-cdrdao-toc",
+                                                 "application/x-nrg", "x-content/audio-cdda"};
   return types;
 }
 
@@ -112,8 +111,8 @@ std::optional<DiscPlace> DesktopLink::SeekablePlace() {
 
 void DesktopLink::MoveDisc(const DiscPlace& place, std::int64_t frame) {
   const DiscToc& toc = *place.toc;
-  const auto to =
-      static_cast<std::int32_t>(std::clamp<std::int64_t>(frame, toc.DiscStart(), toc.DiscEnd() - 1));
+  const auto to = static_cast<std::int32_t>(
+      std::clamp<std::int64_t>(frame, toc.DiscStart(), toc.DiscEnd() - 1));
   // The turntable sets the format it needs before each of its queries; it is kept all the same.
   const TimeFormat format = cd_.GetTimeFormat();
   cd_.SetTimeFormat(TimeFormat::Msf);
@@ -137,8 +136,8 @@ void DesktopLink::Update() {
   // describes the same, so nothing is built again.
   const DiscPlace place = cd_.Place();
   if (described_ && state_.Playing == describedPlaying_ && state_.Paused == describedPaused_ &&
-      place.mode == describedPlace_.mode &&
-      place.toc == describedPlace_.toc && place.position == describedPlace_.position) {
+      place.mode == describedPlace_.mode && place.toc == describedPlace_.toc &&
+      place.position == describedPlace_.position) {
     return;
   }
   described_ = true;

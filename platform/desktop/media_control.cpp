@@ -198,7 +198,8 @@ class MediaControl::Service {
         changed.emplace_back("Volume");
         announcedVolume = volume;
       }
-      if (seeked) object_->emitSignal("Seeked").onInterface(kPlayerInterface).withArguments(*seeked);
+      if (seeked)
+        object_->emitSignal("Seeked").onInterface(kPlayerInterface).withArguments(*seeked);
       if (now.playing != announced.playing) {
         if (now.playing) {
           inhibit_->Hold("Playing a disc");
@@ -255,8 +256,9 @@ class MediaControl::Service {
     Command("Stop", MediaCommand::Stop);
     Command("Next", MediaCommand::Next);
     Command("Previous", MediaCommand::Previous);
-    object_->registerMethod("Seek").onInterface(kPlayerInterface).implementedAs(
-        [this](std::int64_t offsetUs) { requests_.Seek(offsetUs); });
+    object_->registerMethod("Seek")
+        .onInterface(kPlayerInterface)
+        .implementedAs([this](std::int64_t offsetUs) { requests_.Seek(offsetUs); });
     // A track id of another track, or of none, is ignored, as is a negative position.
     object_->registerMethod("SetPosition")
         .onInterface(kPlayerInterface)

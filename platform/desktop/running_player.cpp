@@ -18,7 +18,8 @@ constexpr std::chrono::seconds kAnswerWithin{5};
 bool HandToRunningPlayer(const std::string& uri) {
   try {
     const auto connection = sdbus::createSessionBusConnection();
-    const auto bus = sdbus::createProxy(*connection, "org.freedesktop.DBus", "/org/freedesktop/DBus");
+    const auto bus =
+        sdbus::createProxy(*connection, "org.freedesktop.DBus", "/org/freedesktop/DBus");
     bool running = false;
     bus->callMethod("NameHasOwner")
         .onInterface("org.freedesktop.DBus")
@@ -33,7 +34,9 @@ bool HandToRunningPlayer(const std::string& uri) {
           .withTimeout(kAnswerWithin)
           .withArguments(uri);
     }
-    player->callMethod("Raise").onInterface(MediaControl::kRootInterface).withTimeout(kAnswerWithin);
+    player->callMethod("Raise")
+        .onInterface(MediaControl::kRootInterface)
+        .withTimeout(kAnswerWithin);
     return true;
   } catch (const sdbus::Error&) {
     return false;

@@ -45,7 +45,8 @@ void SetLegacyNames(Display* display, Window window, const std::string& title) {
     return;
   }
   char* list[] = {const_cast<char*>(title.c_str())};
-  const bool made = Xutf8TextListToTextProperty(display, list, 1, XCompoundTextStyle, &property) == Success;
+  const bool made =
+      Xutf8TextListToTextProperty(display, list, 1, XCompoundTextStyle, &property) == Success;
   if (!made) {
     property.value = reinterpret_cast<unsigned char*>(const_cast<char*>(title.data()));
     property.encoding = XInternAtom(display, "UTF8_STRING", False);
@@ -73,8 +74,8 @@ void SetWindowTitle(SDL_Window& window, const std::string& title) {
   const auto* bytes = reinterpret_cast<const unsigned char*>(title.data());
   const int length = static_cast<int>(title.size());
   for (const char* name : {"_NET_WM_NAME", "_NET_WM_ICON_NAME"}) {
-    XChangeProperty(display, id, XInternAtom(display, name, False), utf8, 8, PropModeReplace,
-                    bytes, length);
+    XChangeProperty(display, id, XInternAtom(display, name, False), utf8, 8, PropModeReplace, bytes,
+                    length);
   }
   XFlush(display);
 }

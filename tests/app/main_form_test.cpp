@@ -124,10 +124,10 @@ TEST_F(MainForm, DesktopCommandsActAsTheButtonsWouldWhereTheyChangeSomething) {
     int pressAt;  // x of the button a mouse would click (y 437), or kNone
   };
   const Case cases[] = {
-      {MediaCommand::Play, false, 557},      {MediaCommand::Play, true, kNone},
-      {MediaCommand::Pause, false, kNone},   {MediaCommand::Stop, true, 557},
-      {MediaCommand::Stop, false, kNone},    {MediaCommand::PlayPause, false, 557},
-      {MediaCommand::Next, false, 483},      {MediaCommand::Next, true, 483},
+      {MediaCommand::Play, false, 557},    {MediaCommand::Play, true, kNone},
+      {MediaCommand::Pause, false, kNone}, {MediaCommand::Stop, true, 557},
+      {MediaCommand::Stop, false, kNone},  {MediaCommand::PlayPause, false, 557},
+      {MediaCommand::Next, false, 483},    {MediaCommand::Next, true, 483},
       {MediaCommand::Previous, true, 446},
   };
   for (const Case& c : cases) {
