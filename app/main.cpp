@@ -27,12 +27,6 @@ int Run(const CommandLine& line) {
   SeededRandom random = SeededRandom::FromTimeOfDay();
   SteadyClock clock;
   TApplication application(TMainForm::kCaption, clock);
-  // Said before the sound and the drive are opened, whose libraries have much to say on a
-  // machine without a display.
-  if (!application.VideoError().empty()) {
-    application.ShowError("cannot start the display: " + application.VideoError());
-    return 1;
-  }
   RealComponents components(application, clock, line.disc, line.windowed);
   TMainForm form(
       components, random, [&] { application.Terminate(); },
@@ -46,6 +40,10 @@ int Run(const CommandLine& line) {
     form.Create();
   } catch (const std::exception& e) {
     application.ShowError(e.what());
+    return 1;
+  }
+  if (!application.VideoError().empty()) {
+    application.ShowError("cannot start the display: " + application.VideoError());
     return 1;
   }
   DesktopLink desktop(application, components.Display(), components.Cd(), form.Player().State(),
