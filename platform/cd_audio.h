@@ -10,6 +10,9 @@
 
 namespace tornello {
 
+// CD addresses count frames, 75 a second.
+inline constexpr std::int32_t kFramesPerSecond = 75;
+
 enum class CdMode { NotReady, Stopped, Playing, Recording, Seeking, Paused, Open };
 
 enum class TimeFormat : int { Milliseconds = 0, Msf = 2, Tmsf = 10 };

@@ -9,8 +9,6 @@
 namespace tornello {
 namespace {
 
-constexpr std::int64_t kFramesPerSecond = 75;
-
 // Whole seconds from the disc's start to an MSF position. Counted in frames: a first audio track
 // after a data track rarely starts on a whole second, and whole seconds on both sides would then
 // run one second past the disc's length before its end.

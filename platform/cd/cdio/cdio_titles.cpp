@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/cd/disc/msf.h"
 #include "platform/cd/disc/title_text.h"
 
 namespace tornello {
@@ -22,7 +23,7 @@ DiscTitles CdTextTitles(const cdtext_t* text, int firstTrack, int lastTrack) {
   DiscTitles titles;
   if (text == nullptr) return titles;
   titles.disc = Pair(text, 0);
-  for (int track = std::max(firstTrack, 1); track <= std::min(lastTrack, 99); ++track) {
+  for (int track = std::max(firstTrack, 1); track <= std::min(lastTrack, kMaxTracks); ++track) {
     TitlePair pair = Pair(text, track);
     if (!pair.title.empty() || !pair.performer.empty()) titles.tracks[track] = std::move(pair);
   }

@@ -3,6 +3,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include "platform/cd/cdio/cdio_titles.h"
+
 namespace tornello {
 
 DiscToc ReadCdioToc(CdIo_t* cdio) {
@@ -21,7 +23,9 @@ DiscToc ReadCdioToc(CdIo_t* cdio) {
   }
   const lsn_t leadOut = cdio_get_track_lsn(cdio, CDIO_CDROM_LEADOUT_TRACK);
   if (leadOut == CDIO_INVALID_LSN) throw std::invalid_argument("the disc has no lead-out");
-  return DiscToc(std::move(tracks), leadOut + kLeadInFrames);
+  DiscToc toc(std::move(tracks), leadOut + kLeadInFrames);
+  toc.SetTitles(CdTextTitles(cdio_get_cdtext(cdio), first, first + count - 1));
+  return toc;
 }
 
 }  // namespace tornello

@@ -1,4 +1,5 @@
-// The table of contents that libcdio reads from a drive or image, as the disc's TOC.
+// The table of contents that libcdio reads from a drive or image, as the disc's TOC, with the
+// titles of the disc's CD-Text.
 // Include only beside libcdio's headers.
 #pragma once
 

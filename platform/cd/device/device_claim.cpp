@@ -9,20 +9,22 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "platform/file_fault.h"
+
 namespace tornello {
 
 namespace {
 
 std::runtime_error InUse(const std::string& path) {
-  return std::runtime_error(path + ": the drive is in use by another program");
+  return FileFault(path, "the drive is in use by another program");
 }
 
 std::runtime_error Failed(const std::string& path, int error) {
   if (error == EACCES || error == EPERM)
-    return std::runtime_error(path + ": " + std::strerror(error) +
-                              " (to use the drive, add your user to the cdrom group: "
-                              "sudo adduser $USER cdrom, then log in again)");
-  return std::runtime_error(path + ": " + std::strerror(error));
+    return FileFault(path, std::string(std::strerror(error)) +
+                               " (to use the drive, add your user to the cdrom group: "
+                               "sudo adduser $USER cdrom, then log in again)");
+  return FileFault(path, std::strerror(error));
 }
 
 // Whether a file system on the disc in this drive is mounted: the desktop mounts the data

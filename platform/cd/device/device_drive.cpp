@@ -11,7 +11,6 @@
 #include <stdexcept>
 
 #include "platform/cd/cdio/cdio_messages.h"
-#include "platform/cd/cdio/cdio_titles.h"
 #include "platform/cd/cdio/cdio_toc.h"
 #include "platform/cd/device/device_claim.h"
 #include "platform/handles/cdio_handles.h"
@@ -110,11 +109,7 @@ class DeviceDrive final : public Drive {
     cdio_.reset(cdio_open(path_.c_str(), DRIVER_DEVICE));
     if (!cdio_) return;
     try {
-      DiscToc toc = ReadCdioToc(cdio_.get());
-      toc.SetTitles(CdTextTitles(cdio_get_cdtext(cdio_.get()),
-                                 cdio_get_first_track_num(cdio_.get()),
-                                 cdio_get_last_track_num(cdio_.get())));
-      toc_ = std::make_shared<const DiscToc>(std::move(toc));
+      toc_ = std::make_shared<const DiscToc>(ReadCdioToc(cdio_.get()));
     } catch (const std::invalid_argument&) {
       Forget();
       return;

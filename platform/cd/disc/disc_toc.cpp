@@ -9,14 +9,15 @@ namespace tornello {
 DiscToc::DiscToc(std::vector<TocTrack> tracks, std::int32_t leadOut)
     : tracks_(std::move(tracks)), leadOut_(leadOut) {
   if (tracks_.empty()) throw std::invalid_argument("the disc holds no track");
-  if (tracks_.size() > 99) throw std::invalid_argument("the disc holds more than 99 tracks");
+  if (tracks_.size() > static_cast<std::size_t>(kMaxTracks))
+    throw std::invalid_argument("the disc holds more than 99 tracks");
   // The minute of a packed position is one byte.
-  if (leadOut_ >= 256 * 60 * kFramesPerSecond)
+  if (leadOut_ > kLeadInFrames + kMaxDiscFrames)
     throw std::invalid_argument("the disc is longer than 255 minutes");
   for (std::size_t i = 0; i < tracks_.size(); ++i) {
     const TocTrack& track = tracks_[i];
     const std::string name = "track " + std::to_string(track.number);
-    if (track.number < 1 || track.number > 99)
+    if (track.number < 1 || track.number > kMaxTracks)
       throw std::invalid_argument(name + " is not numbered 1 to 99");
     if (i > 0 && track.number != tracks_[i - 1].number + 1)
       throw std::invalid_argument(name + " does not follow track " +

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "platform/cd/disc/disc_titles.h"
+#include "platform/cd/disc/msf.h"
 
 namespace tornello {
 
-inline constexpr std::int32_t kFramesPerSecond = 75;
 // Every CD frame carries 1/75 s of 44,100 Hz stereo 16-bit sound: 588 sample frames.
 inline constexpr int kSampleFramesPerFrame = 588;
 inline constexpr int kSamplesPerFrame = 2 * kSampleFramesPerFrame;

@@ -10,6 +10,7 @@
 
 #include "platform/cd/cdio/cdio_titles.h"
 #include "platform/cd/image/image_file.h"
+#include "platform/file_fault.h"
 #include "platform/handles/cdio_handles.h"
 
 namespace tornello {
@@ -22,7 +23,7 @@ constexpr std::size_t kHeaderBytes = 4;
 constexpr std::size_t kMaxPackBytes = 8 * 256 * kPackBytes;
 
 std::runtime_error Fault(const std::filesystem::path& path, const std::string& what) {
-  return std::runtime_error(path.string() + ": " + what);
+  return FileFault(path.string(), what);
 }
 
 // The packs without the header: its first two bytes count the bytes after them, big-endian.

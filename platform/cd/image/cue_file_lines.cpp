@@ -6,7 +6,9 @@
 #include <utility>
 
 #include "platform/ascii_case.h"
+#include "platform/cd/disc/msf.h"
 #include "platform/cd/disc/title_text.h"
+#include "platform/cd/image/sheet_fault.h"
 
 namespace tornello {
 
@@ -59,24 +61,6 @@ std::string_view NextWord(std::string_view& rest) {
   return word;
 }
 
-// MM:SS:FF in frames; nullopt for anything else.
-std::optional<std::int32_t> Time(std::string_view text) {
-  std::int32_t parts[3] = {};
-  for (int i = 0; i < 3; ++i) {
-    std::size_t digits = 0;
-    while (digits < text.size() && text[digits] >= '0' && text[digits] <= '9') ++digits;
-    if (digits == 0 || digits > (i == 0 ? 4 : 2)) return std::nullopt;
-    for (std::size_t d = 0; d < digits; ++d) parts[i] = parts[i] * 10 + (text[d] - '0');
-    text.remove_prefix(digits);
-    if (i < 2) {
-      if (text.empty() || text.front() != ':') return std::nullopt;
-      text.remove_prefix(1);
-    }
-  }
-  if (!text.empty() || parts[1] >= 60 || parts[2] >= 75) return std::nullopt;
-  return (parts[0] * 60 + parts[1]) * 75 + parts[2];
-}
-
 bool IsCommand(const std::string& word) {
   static const char* const kCommands[] = {
       "REM",        "CATALOG",   "CDTEXTFILE", "FILE",     "TRACK",   "INDEX",
@@ -87,14 +71,6 @@ bool IsCommand(const std::string& word) {
     if (word == command) return true;
   }
   return false;
-}
-
-std::string Shown(std::string_view word) {
-  std::string shown(word.substr(0, 20));
-  for (char& c : shown) {
-    if (static_cast<unsigned char>(c) < 32 || static_cast<unsigned char>(c) > 126) c = '?';
-  }
-  return shown;
 }
 
 }  // namespace
@@ -109,9 +85,7 @@ CueLines ReadCueLines(std::string_view cueText) {
     ++number;
     const std::string command = AsciiToUpper(NextWord(line));
     if (command.empty()) continue;
-    const auto fault = [&](const std::string& what) {
-      return std::invalid_argument("line " + std::to_string(number) + ": " + what);
-    };
+    const auto fault = [&](const std::string& what) { return LineFault(number, what); };
     if (!IsCommand(command)) throw fault("\"" + Shown(command) + "\" is no cue sheet command");
     if (command == "CDTEXTFILE") {
       sheet.cdTextFile = std::string(NextWord(line));
@@ -143,7 +117,7 @@ CueLines ReadCueLines(std::string_view cueText) {
       CueTrackLines& track = sheet.tracks.back();
       const std::string index = command == "INDEX" ? std::string(NextWord(line)) : "";
       const std::string_view word = NextWord(line);
-      const auto time = Time(word);
+      const auto time = ParseMsf(word);
       if (!time) throw fault(command + " has no time MM:SS:FF but \"" + Shown(word) + "\"");
       if (command == "PREGAP") {
         track.pregap = *time;

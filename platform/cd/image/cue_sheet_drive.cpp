@@ -14,13 +14,12 @@
 #include "platform/cd/image/image_drive.h"
 #include "platform/cd/image/image_file.h"
 #include "platform/cd/image/laid_out_drive.h"
+#include "platform/file_fault.h"
 #include "platform/handles/cue_handles.h"
 
 namespace tornello {
 
 namespace {
-
-constexpr std::size_t kMaxTracks = 99;
 
 // libcue parses through global state.
 std::mutex& CueParserMutex() {
@@ -76,13 +75,6 @@ std::filesystem::path Resolve(const std::filesystem::path& folder, const std::st
   return folder / name;
 }
 
-std::string Msf(long frames) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%02ld:%02ld:%02ld", frames / 4500, frames / 75 % 60,
-                frames % 75);
-  return text;
-}
-
 std::string Label(std::size_t track) { return "track " + std::to_string(track + 1); }
 
 // Lays a cue sheet's files out as the disc held them, FILE after FILE.
@@ -99,9 +91,7 @@ class CueLayout {
   std::vector<TocTrack>& Tracks() { return toc_; }
 
  private:
-  std::runtime_error Fault(const std::string& what) const {
-    return std::runtime_error(name_ + ": " + what);
-  }
+  std::runtime_error Fault(const std::string& what) const { return FileFault(name_, what); }
 
   std::shared_ptr<AudioFile> OpenFile(const CueFile& line) const {
     const std::filesystem::path path = Resolve(folder_, line.name);
@@ -172,8 +162,9 @@ class CueLayout {
       if (starts) {
         const std::int64_t startByte = byte + std::int64_t{track.index1.frames - from} * sector;
         if (startByte >= fileBytes)
-          throw Fault(Label(t) + " starts at " + Msf(track.index1.frames) + ", beyond the end of " +
-                      fileName + " (" + Msf(static_cast<long>(fileBytes / kBytesPerFrame)) + ")");
+          throw Fault(Label(t) + " starts at " + MsfText(track.index1.frames) +
+                      ", beyond the end of " + fileName + " (" +
+                      MsfText(static_cast<std::int64_t>(fileBytes / kBytesPerFrame)) + ")");
         if (to <= track.index1.frames) throw Fault(Label(t) + " has no length");
         toc_.push_back(
             {static_cast<int>(t + 1), layout_.End() + (track.index1.frames - from), track.audio});
@@ -210,7 +201,8 @@ class CueLayout {
 std::string TracksFault(const std::vector<CueTrackLines>& tracks) {
   if (tracks.empty()) return "not a cue sheet (it names no track)";
   // libcue would fold the tracks past the 99th into one.
-  if (tracks.size() > kMaxTracks) return "the disc holds more than 99 tracks";
+  if (tracks.size() > static_cast<std::size_t>(kMaxTracks))
+    return "the disc holds more than 99 tracks";
   for (std::size_t t = 0; t < tracks.size(); ++t) {
     const CueTrackLines& track = tracks[t];
     if (track.index1.frames < 0) return Label(t) + " has no INDEX 01";
@@ -235,7 +227,7 @@ DiscTitles CdTextFileTitles(const std::filesystem::path& cue, const std::string&
         type != std::filesystem::file_type::regular)
       CheckImageFile(path, "a CD-Text file");
   } catch (const std::runtime_error& fault) {
-    throw std::runtime_error(cue.string() + ": " + fault.what());
+    throw FileFault(cue.string(), fault.what());
   }
   try {
     return ReadCdTextFile(path, 1, lastTrack);
@@ -283,7 +275,7 @@ std::unique_ptr<Drive> OpenCueSheet(const std::filesystem::path& cue) {
     throw std::runtime_error(name + ": not a cue sheet (" + fault.what() + ")");
   }
   if (const std::string fault = TracksFault(lines.tracks); !fault.empty())
-    throw std::runtime_error(name + ": " + fault);
+    throw FileFault(name, fault);
   const CueSheet sheet = ParseCueSheet(name, text);
   CueLayout layout(cue, lines);
   DiscTitles titles =

@@ -14,7 +14,6 @@ namespace tornello {
 
 // Far beyond any disc, and small enough that sums of such values stay exact: the most frames an
 // image may lay out.
-inline constexpr std::int32_t kMaxDiscFrames = 255 * 60 * 75;
 
 class DiscLayout {
  public:

@@ -8,6 +8,8 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "platform/file_fault.h"
+
 namespace tornello {
 
 namespace {
@@ -16,7 +18,7 @@ namespace {
 constexpr std::size_t kMaxTextBytes = 1 << 20;
 
 std::runtime_error Fault(const std::filesystem::path& path, const std::string& what) {
-  return std::runtime_error(path.string() + ": " + what);
+  return FileFault(path.string(), what);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "platform/file_fault.h"
+
 namespace tornello {
 
 namespace {
@@ -30,7 +32,7 @@ std::unique_ptr<Drive> MakeLaidOutDrive(const std::string& image, DiscLayout lay
   try {
     toc = std::make_shared<DiscToc>(std::move(tracks), layout.End());
   } catch (const std::invalid_argument& error) {
-    throw std::runtime_error(image + ": " + error.what());
+    throw FileFault(image, error.what());
   }
   toc->SetTitles(std::move(titles));
   return std::make_unique<LaidOutDrive>(std::move(layout), std::move(toc));

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "platform/byte_order.h"
+#include "platform/cd/disc/msf.h"
 
 namespace tornello {
 
@@ -11,7 +12,6 @@ namespace {
 
 // libcdio reads the whole footer into one buffer of at most this size.
 constexpr std::uint64_t kMaxFooter = 4096;
-constexpr std::uint32_t kMaxTracks = 99;
 
 std::uint32_t Id(const char (&name)[5]) {
   return static_cast<std::uint32_t>(ReadBigEndian(std::string_view(name, 4), 0, 4));
@@ -106,7 +106,7 @@ std::optional<std::string> CheckChunks(std::string_view footer, std::uint64_t da
     } else if (id == Id("NERO") || id == Id("NER5")) {
       return "its footer is damaged";
     }
-    if (tracks > kMaxTracks) return "it lists more than 99 tracks";
+    if (tracks > static_cast<std::uint32_t>(kMaxTracks)) return "it lists more than 99 tracks";
     pos += 8 + static_cast<std::size_t>(length);
   }
   return "its footer has no end";

@@ -3,11 +3,11 @@
 #include <string>
 
 #include "platform/cd/cdio/cdio_messages.h"
-#include "platform/cd/cdio/cdio_titles.h"
 #include "platform/cd/cdio/cdio_toc.h"
 #include "platform/cd/image/image_drive.h"
 #include "platform/cd/image/image_file.h"
 #include "platform/cd/image/nero_footer.h"
+#include "platform/file_fault.h"
 #include "platform/handles/cdio_handles.h"
 
 namespace tornello {
@@ -26,12 +26,8 @@ class NrgImageDrive final : public Drive {
       throw Fault(why.empty() ? std::string("not a readable NRG image") : why);
     }
     try {
-      DiscToc toc = ReadCdioToc(cdio_.get());
-      // libcdio reads the image's CD-TEXT chunk.
-      toc.SetTitles(CdTextTitles(cdio_get_cdtext(cdio_.get()),
-                                 cdio_get_first_track_num(cdio_.get()),
-                                 cdio_get_last_track_num(cdio_.get())));
-      toc_ = std::make_shared<const DiscToc>(std::move(toc));
+      // libcdio reads the image's CD-TEXT chunk with the rest.
+      toc_ = std::make_shared<const DiscToc>(ReadCdioToc(cdio_.get()));
     } catch (const std::invalid_argument& fault) {
       throw Fault(fault.what());
     }
@@ -54,9 +50,7 @@ class NrgImageDrive final : public Drive {
   }
 
  private:
-  std::runtime_error Fault(const std::string& what) const {
-    return std::runtime_error(name_ + ": " + what);
-  }
+  std::runtime_error Fault(const std::string& what) const { return FileFault(name_, what); }
 
   std::string name_;
   CdioHandle cdio_;

@@ -8,6 +8,7 @@
 
 #include "platform/cd/image/audio_file.h"
 #include "platform/cd/image/image_file.h"
+#include "platform/file_fault.h"
 
 namespace tornello {
 
@@ -20,10 +21,10 @@ class RawAudioFile final : public AudioFile {
         offset_(offset) {
     CheckImageFile(path, "an audio file");
     file_.open(path, std::ios::binary);
-    if (!file_) throw std::runtime_error(path.string() + ": " + std::strerror(errno));
+    if (!file_) throw FileFault(path.string(), std::strerror(errno));
     std::error_code error;
     const std::uintmax_t bytes = std::filesystem::file_size(path, error);
-    if (error) throw std::runtime_error(path.string() + ": " + error.message());
+    if (error) throw FileFault(path.string(), error.message());
     const auto size = static_cast<std::int64_t>(bytes);
     sampleFrames_ = size > offset ? (size - offset) / 4 : 0;
   }

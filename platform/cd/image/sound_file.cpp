@@ -13,8 +13,9 @@ namespace tornello {
 
 namespace {
 
-// Far beyond any disc; a file that does not say how long it is is counted no further.
-constexpr sf_count_t kMostFramesCounted = sf_count_t{256} * 60 * 44100;
+// A frame past the longest disc: a file that does not say how long it is is counted no further,
+// and one that long is refused as longer than any disc.
+constexpr sf_count_t kMostFramesCounted = sf_count_t{kMaxDiscFrames + 1} * kSampleFramesPerFrame;
 
 std::string Describe(const SF_INFO& info) {
   std::string text = std::to_string(info.samplerate) + " Hz, ";

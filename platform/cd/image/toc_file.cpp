@@ -7,7 +7,9 @@
 #include <stdexcept>
 
 #include "platform/ascii_case.h"
+#include "platform/cd/disc/msf.h"
 #include "platform/cd/disc/title_text.h"
+#include "platform/cd/image/sheet_fault.h"
 
 namespace tornello {
 
@@ -22,17 +24,7 @@ struct Token {
   int line = 1;
 };
 
-std::invalid_argument Fault(int line, const std::string& what) {
-  return std::invalid_argument("line " + std::to_string(line) + ": " + what);
-}
-
-std::string Shown(std::string_view text) {
-  std::string shown(text.substr(0, 20));
-  for (char& c : shown) {
-    if (static_cast<unsigned char>(c) < 32 || static_cast<unsigned char>(c) > 126) c = '?';
-  }
-  return shown;
-}
+std::invalid_argument Fault(int line, const std::string& what) { return LineFault(line, what); }
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsWordStart(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
@@ -115,23 +107,20 @@ class Lexer {
     return value;
   }
 
-  // A number, or MM:SS:FF.
+  // A number, or MM:SS:FF: the digits and colons that follow, whole.
   void Time(Token& token) {
+    const std::size_t begin = at_;
     const std::int64_t first = Digits(12);
     if (at_ + 1 >= text_.size() || text_[at_] != ':' || !IsDigit(text_[at_ + 1])) {
       token.kind = Kind::Number;
       token.value = first;
       return;
     }
-    ++at_;
-    const std::int64_t seconds = Digits(2);
-    if (at_ + 1 >= text_.size() || text_[at_] != ':' || !IsDigit(text_[at_ + 1]))
-      throw Fault(line_, "a time is not MM:SS:FF");
-    ++at_;
-    const std::int64_t frames = Digits(2);
-    if (first > 9999 || seconds >= 60 || frames >= 75) throw Fault(line_, "a time is not MM:SS:FF");
+    while (at_ < text_.size() && (IsDigit(text_[at_]) || text_[at_] == ':')) ++at_;
+    const std::optional<std::int32_t> frames = ParseMsf(text_.substr(begin, at_ - begin));
+    if (!frames) throw Fault(line_, "a time is not MM:SS:FF");
     token.kind = Kind::Msf;
-    token.value = (first * 60 + seconds) * 75 + frames;
+    token.value = *frames;
   }
 
   std::string_view text_;

@@ -11,12 +11,12 @@
 #include "platform/cd/image/image_file.h"
 #include "platform/cd/image/laid_out_drive.h"
 #include "platform/cd/image/toc_file.h"
+#include "platform/file_fault.h"
 
 namespace tornello {
 
 namespace {
 
-constexpr std::size_t kMaxTracks = 99;
 constexpr std::int64_t kMaxSampleFrames = std::int64_t{kMaxDiscFrames} * kSampleFramesPerFrame;
 
 // A sound file whose samples are stored in the other byte order than its header says, as SWAP
@@ -34,13 +34,7 @@ class SwappedFile final : public AudioFile {
   std::unique_ptr<AudioFile> file_;
 };
 
-std::string Msf(std::int64_t sampleFrames) {
-  const std::int64_t frames = sampleFrames / kSampleFramesPerFrame;
-  char text[32];
-  std::snprintf(text, sizeof text, "%02lld:%02lld:%02lld", static_cast<long long>(frames / 4500),
-                static_cast<long long>(frames / 75 % 60), static_cast<long long>(frames % 75));
-  return text;
-}
+std::string Msf(std::int64_t sampleFrames) { return MsfText(sampleFrames / kSampleFramesPerFrame); }
 
 // Lays a TOC file's tracks out one after the other, each begun on a frame of its own.
 class TocLayout {
@@ -55,9 +49,7 @@ class TocLayout {
   std::vector<TocTrack>& Tracks() { return tracks_; }
 
  private:
-  std::runtime_error Fault(const std::string& what) const {
-    return std::runtime_error(name_ + ": " + what);
-  }
+  std::runtime_error Fault(const std::string& what) const { return FileFault(name_, what); }
 
   // Audio files are decoded as what they hold, whatever their names: sound files through
   // libsndfile, anything else as raw samples, most significant byte first unless SWAP says.
@@ -89,7 +81,7 @@ class TocLayout {
     }
     std::error_code error;
     const auto size = static_cast<std::int64_t>(std::filesystem::file_size(path, error));
-    if (error) throw Fault(path.string() + ": " + error.message());
+    if (error) throw FileFault(path.string(), error.message());
     return std::max<std::int64_t>(0, size - piece.skip - piece.start);
   }
 
@@ -159,12 +151,11 @@ std::unique_ptr<Drive> OpenTocFile(const std::filesystem::path& image) {
   try {
     toc = ReadTocFile(text);
   } catch (const std::invalid_argument& fault) {
-    throw std::runtime_error(name + ": not a cdrdao TOC file (" + fault.what() + ")");
+    throw FileFault(name, std::string("not a cdrdao TOC file (") + fault.what() + ")");
   }
-  if (toc.tracks.empty())
-    throw std::runtime_error(name + ": not a cdrdao TOC file (it names no track)");
-  if (toc.tracks.size() > kMaxTracks)
-    throw std::runtime_error(name + ": the disc holds more than 99 tracks");
+  if (toc.tracks.empty()) throw FileFault(name, "not a cdrdao TOC file (it names no track)");
+  if (toc.tracks.size() > static_cast<std::size_t>(kMaxTracks))
+    throw FileFault(name, "the disc holds more than 99 tracks");
   TocLayout layout(image, toc);
   DiscTitles titles;
   titles.disc = toc.titles;
