@@ -68,7 +68,7 @@ DesktopLink::DesktopLink(TApplication& application, TDXDraw& display, TMediaPlay
       state_(state),
       form_(form),
       setVolume_(std::move(setVolume)),
-      control_(application.Title(), kDesktopEntry, DesktopMimeTypes(), *this),
+      control_(application.Title(), kDesktopEntry, DesktopMimeTypes(), Describe(), *this),
       title_(application.Title()) {}
 
 void DesktopLink::Command(MediaCommand command) {
@@ -102,6 +102,14 @@ void DesktopLink::SetVolume(double volume) {
   application_.Post([this, volume] { setVolume_(volume); });
 }
 
+NowPlaying DesktopLink::Describe(const DiscPlace& place) const {
+  NowPlaying now = DescribeNowPlaying(state_.Playing, place);
+  now.paused = state_.Paused;
+  return now;
+}
+
+NowPlaying DesktopLink::Describe() { return Describe(cd_.Place()); }
+
 std::optional<DiscPlace> DesktopLink::SeekablePlace() {
   if (!state_.Playing && !state_.Paused) return std::nullopt;
   DiscPlace place = cd_.Place();
@@ -113,8 +121,7 @@ void DesktopLink::MoveDisc(const DiscPlace& place, std::int64_t frame) {
   const DiscToc& toc = *place.toc;
   const auto to = static_cast<std::int32_t>(
       std::clamp<std::int64_t>(frame, toc.DiscStart(), toc.DiscEnd() - 1));
-  // The turntable sets the format it needs before each of its queries; it is kept all the same.
-  const TimeFormat format = cd_.GetTimeFormat();
+  // The turntable sets the format it needs before each of its queries.
   cd_.SetTimeFormat(TimeFormat::Msf);
   const std::uint32_t address = FormatPosition(toc, TimeFormat::Msf, to);
   // Playing, the disc plays on from there; otherwise (paused, or the arm still swinging in) it
@@ -125,7 +132,6 @@ void DesktopLink::MoveDisc(const DiscPlace& place, std::int64_t frame) {
   } else {
     cd_.Seek(address);
   }
-  cd_.SetTimeFormat(format);
   described_ = false;
   Update();
   control_.Seeked(now_.positionUs);
@@ -144,8 +150,7 @@ void DesktopLink::Update() {
   describedPlaying_ = state_.Playing;
   describedPaused_ = state_.Paused;
   describedPlace_ = place;
-  now_ = DescribeNowPlaying(state_.Playing, place);
-  now_.paused = state_.Paused;
+  now_ = Describe(place);
   const NowPlaying& now = now_;
   control_.Publish(now);
   std::string title = WindowTitle(now, application_.Title());

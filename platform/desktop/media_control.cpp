@@ -91,12 +91,13 @@ bool SupportedUri(const std::string& uri) {
 class MediaControl::Service {
  public:
   Service(std::string identity, std::string desktopEntry, std::vector<std::string> mimeTypes,
-          MediaRequests& requests)
+          const NowPlaying& now, MediaRequests& requests)
       : identity_(std::move(identity)),
         desktopEntry_(std::move(desktopEntry)),
         mimeTypes_(std::move(mimeTypes)),
         requests_(requests),
         wake_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)),
+        now_(now),
         thread_([this] { Run(); }) {}
 
   ~Service() {
@@ -169,16 +170,17 @@ class MediaControl::Service {
   void Serve() {
     if (!wake_) return;
     connection_ = sdbus::createSessionBusConnection();
+    object_ = sdbus::createObject(*connection_, kObjectPath);
+    RegisterRoot();
+    RegisterPlayer();
+    object_->finishRegistration();
+    // Named only once the object answers: a client that sees the name finds the player.
     try {
       connection_->requestName(kBusName);
     } catch (const sdbus::Error&) {
       // Another copy of the program holds the name: this one takes its own.
       connection_->requestName(std::string(kBusName) + ".instance" + std::to_string(getpid()));
     }
-    object_ = sdbus::createObject(*connection_, kObjectPath);
-    RegisterRoot();
-    RegisterPlayer();
-    object_->finishRegistration();
     inhibit_ = std::make_unique<SuspendInhibit>(*connection_);
 
     NowPlaying announced = Now();
@@ -318,9 +320,10 @@ class MediaControl::Service {
 };
 
 MediaControl::MediaControl(std::string identity, std::string desktopEntry,
-                           std::vector<std::string> mimeTypes, MediaRequests& requests)
+                           std::vector<std::string> mimeTypes, const NowPlaying& now,
+                           MediaRequests& requests)
     : service_(std::make_unique<Service>(std::move(identity), std::move(desktopEntry),
-                                         std::move(mimeTypes), requests)) {}
+                                         std::move(mimeTypes), now, requests)) {}
 
 MediaControl::~MediaControl() = default;
 

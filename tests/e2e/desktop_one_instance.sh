@@ -30,6 +30,10 @@ for i in $(seq 50); do
   sleep 0.1
 done
 playerctl -l 2>/dev/null | grep -qx tornello || fail "playerctl finds no player named tornello"
+for i in $(seq 50); do
+  [ "$(ctl metadata mpris:length 2>&1)" = 40000000 ] && break
+  sleep 0.1
+done
 quit_player() {
   dbus-send --session --type=method_call "--dest=org.mpris.MediaPlayer2.$1" /org/mpris/MediaPlayer2 \
     org.mpris.MediaPlayer2.Quit

@@ -71,6 +71,7 @@ property() {
 } >"$E2E_DIR/properties.txt"
 sed -n 's/^MimeType=//p' "$source/packaging/tornello.desktop" >"$E2E_DIR/desktop_types.txt"
 
+wait_for "metadata mpris:length" 40000000
 noise_off
 ctl play
 wait_for status Playing

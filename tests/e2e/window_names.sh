@@ -27,6 +27,11 @@ for i in $(seq 50); do
   sleep 0.1
 done
 playerctl -l 2>/dev/null | grep -qx tornello || fail "playerctl finds no player named tornello"
+# The disc is read: the player offers to play it.
+for i in $(seq 50); do
+  [ "$(ctl metadata xesam:title 2>&1)" = "Plain Song" ] && break
+  sleep 0.1
+done
 xprop -id "$win" WM_NAME >"$E2E_DIR/names.0"
 ctl play
 
