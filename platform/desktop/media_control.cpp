@@ -20,9 +20,6 @@ namespace tornello {
 
 namespace {
 
-constexpr const char* kObjectPath = MediaControl::kObjectPath;
-constexpr const char* kRootInterface = MediaControl::kRootInterface;
-constexpr const char* kPlayerInterface = MediaControl::kPlayerInterface;
 constexpr const char* kNoTrack = "/org/mpris/MediaPlayer2/TrackList/NoTrack";
 constexpr const char* kTrackPath = "/org/tornello/track/";
 
