@@ -11,7 +11,7 @@ play_packages=(
   build-essential cmake pkg-config git
   libsdl2-dev libsdl2-ttf-dev libopenal-dev libopenal1
   libcdio-dev libcdio-paranoia-dev libcue-dev libsndfile1-dev libcairo2-dev libx11-dev
-  libsdbus-c++-dev libsystemd-dev
+  libsdbus-c++-dev libsystemd-dev libdiscid-dev libcurl4-openssl-dev nlohmann-json3-dev
   fonts-dejavu-core
 )
 # What the tests add: the test and benchmark libraries, clang with its checks and sanitizer
@@ -88,7 +88,7 @@ case "${1:-}" in
         -DTORNELLO_WERROR=$werror
       cmake --build build-tsan -j "$(nproc)" --target tornello_tests emulated_drive_tests
       ctest --test-dir build-tsan --output-on-failure -j "$(nproc)" --timeout 600 \
-        -R 'PlaybackEngine|Polling|MediaPlayer|SdlAudio|EmulatedDrive'
+        -R 'PlaybackEngine|Polling|MediaPlayer|SdlAudio|EmulatedDrive|DiscLookup'
       # CI also fuzzes the disc image path briefly and installs and starts the Debian package.
       tools/fuzz_disc_image.sh 60
       tools/package_check.sh build-package

@@ -99,6 +99,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       line.windowed = true;
     } else if (arg == "--new-instance") {
       line.newInstance = true;
+    } else if (arg == "--no-lookup") {
+      line.lookup = false;
     } else if (arg.empty() || arg.front() == '-' || discGiven) {
       line.action = CommandLine::Action::Usage;
       if (arg.empty()) {
@@ -118,13 +120,14 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
 }
 
 std::string UsageText() {
-  return "Usage: tornello [--window] [--new-instance] [DISC]\n"
+  return "Usage: tornello [--window] [--new-instance] [--no-lookup] [DISC]\n"
          "Plays an audio CD on a turntable.\n\n"
          "DISC is a CD device (/dev/sr0) or a disc image (.cue, .toc, .nrg), also as a\n"
          "file:// or cdda:// URI; without it the system's default CD drive is used.\n"
          "A turntable already running for this user takes DISC and comes to the front.\n\n"
          "  --window        show the turntable in a window instead of full screen\n"
          "  --new-instance  start another turntable beside the one already running\n"
+         "  --no-lookup     never ask MusicBrainz for the titles of a disc without CD-Text\n"
          "  -h, --help      show this text\n"
          "  --version       show the version\n\n"
          "The buttons on the picture answer the mouse. Keys:\n"

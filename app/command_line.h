@@ -1,5 +1,5 @@
-// The program's arguments: an optional CD device or disc image, --window, --new-instance, --help
-// (-h), --version.
+// The program's arguments: an optional CD device or disc image, --window, --new-instance,
+// --no-lookup, --help (-h), --version.
 #pragma once
 
 #include <optional>
@@ -17,6 +17,8 @@ struct CommandLine {
   bool newInstance = false;
   // With Usage: what was wrong ("unknown option --bogus").
   std::string error;
+  // Whether pressed discs without titles are looked up on MusicBrainz.
+  bool lookup = true;
 };
 
 CommandLine ParseCommandLine(const std::vector<std::string>& args);

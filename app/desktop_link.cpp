@@ -61,7 +61,8 @@ const std::vector<std::string>& DesktopMimeTypes() {
 
 DesktopLink::DesktopLink(TApplication& application, TDXDraw& display, TMediaPlayer& cd,
                          const PlayerState& state, FormEvents& form,
-                         std::function<void(double)> setVolume)
+                         std::function<void(double)> setVolume,
+                         std::optional<LookupSettings> lookup)
     : application_(application),
       display_(display),
       cd_(cd),
@@ -69,7 +70,10 @@ DesktopLink::DesktopLink(TApplication& application, TDXDraw& display, TMediaPlay
       form_(form),
       setVolume_(std::move(setVolume)),
       control_(application.Title(), kDesktopEntry, DesktopMimeTypes(), Describe(), *this),
-      title_(application.Title()) {}
+      title_(application.Title()) {
+  if (lookup)
+    titles_ = std::make_unique<TitleLookup>(application, std::move(*lookup), [this] { Update(); });
+}
 
 void DesktopLink::Command(MediaCommand command) {
   application_.Post([this, command] { form_.Command(command); });
@@ -140,7 +144,8 @@ void DesktopLink::MoveDisc(const DiscPlace& place, std::int64_t frame) {
 void DesktopLink::Update() {
   // Called after every frame: the same place of the same disc (its contents never change)
   // describes the same, so nothing is built again.
-  const DiscPlace place = cd_.Place();
+  DiscPlace place = cd_.Place();
+  if (titles_) place.toc = titles_->Titled(place.toc, cd_.PlaysDrive());
   if (described_ && state_.Playing == describedPlaying_ && state_.Paused == describedPaused_ &&
       place.mode == describedPlace_.mode && place.toc == describedPlace_.toc &&
       place.position == describedPlace_.position) {

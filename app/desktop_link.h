@@ -3,10 +3,12 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "app/title_lookup.h"
 #include "platform/cd/media_player.h"
 #include "platform/desktop/media_control.h"
 #include "platform/video/application.h"
@@ -32,9 +34,11 @@ class DesktopLink final : private MediaRequests {
  public:
   // Requests from the desktop are carried out on the application's loop: the transport
   // commands and the discs to open by form, the seeks here, the volume by setVolume (0..1).
-  // Every reference must outlive the link.
+  // With look-up settings, pressed discs without titles of their own are looked up. Every
+  // reference must outlive the link.
   DesktopLink(TApplication& application, TDXDraw& display, TMediaPlayer& cd,
-              const PlayerState& state, FormEvents& form, std::function<void(double)> setVolume);
+              const PlayerState& state, FormEvents& form, std::function<void(double)> setVolume,
+              std::optional<LookupSettings> lookup);
 
   // Tells the desktop what has changed; called on the loop's thread after each event or tick.
   void Update();
@@ -62,6 +66,7 @@ class DesktopLink final : private MediaRequests {
   std::function<void(double)> setVolume_;
   MediaControl control_;
   NowPlaying now_;
+  std::unique_ptr<TitleLookup> titles_;
   std::string title_;
   std::string streamName_;
   // What was described last.

@@ -10,6 +10,7 @@
 #include "app/version.h"
 #include "platform/desktop/running_player.h"
 #include "platform/desktop/sound_identity.h"
+#include "platform/lookup/title_cache.h"
 
 namespace tornello {
 namespace {
@@ -20,6 +21,17 @@ namespace {
 constexpr int kDesktopIntervalMs = 500;
 constexpr int kDesktopEarlyMs = 150;
 constexpr const char* kIconName = "tornello";
+
+// MusicBrainz (or TORNELLO_MUSICBRAINZ_URL), the user's cache, the User-Agent MusicBrainz asks
+// for: the program, its version and a way to reach its maintainers.
+LookupSettings ProgramLookupSettings() {
+  LookupSettings settings;
+  settings.baseUrl = LookupBaseUrl();
+  settings.cacheFolder = DefaultCacheFolder();
+  settings.userAgent =
+      std::string("Ovirel-Tornello/") + TORNELLO_VERSION + " ( " + TORNELLO_CONTACT + " )";
+  return settings;
+}
 
 int Run(const CommandLine& line) {
   IdentifySoundStreams(TMainForm::kCaption, kIconName);
@@ -46,8 +58,10 @@ int Run(const CommandLine& line) {
     application.ShowError("cannot start the display: " + application.VideoError());
     return 1;
   }
-  DesktopLink desktop(application, components.Display(), components.Cd(), form.Player().State(),
-                      form, [&](double volume) { components.SetCdVolume(volume); });
+  DesktopLink desktop(
+      application, components.Display(), components.Cd(), form.Player().State(), form,
+      [&](double volume) { components.SetCdVolume(volume); },
+      line.lookup ? std::optional(ProgramLookupSettings()) : std::nullopt);
   desktopLink = &desktop;
   // The desktop hears of changes also while the program is inactive.
   TDXTimer desktopTimer(clock, kDesktopIntervalMs);

@@ -48,6 +48,8 @@ class TMediaPlayer final : public CdAudio {
   bool IsOpen() const { return engine_ != nullptr; }
   // Whether sound reaches an audio device, or the clock alone moves the position.
   bool PlaysOnClock() const;
+  // Whether the disc is in a drive rather than an image.
+  bool PlaysDrive() const { return playsDrive_; }
   // For the desktop: leaves the time format alone.
   DiscPlace Place();
 
@@ -88,6 +90,7 @@ class TMediaPlayer final : public CdAudio {
   void PlayOrSeek(bool playing, std::int32_t address, bool wait);
 
   std::string disc_;
+  bool playsDrive_ = false;
   Clock& clock_;
   AudioSinkFactory makeSink_;
   std::unique_ptr<PlaybackEngine> engine_;

@@ -26,6 +26,8 @@ bool IsDevice(const std::string& disc) {
 
 }  // namespace
 
+bool NamesDrive(const std::string& disc) { return disc.empty() || IsDevice(disc); }
+
 std::unique_ptr<Drive> OpenDrive(const std::string& disc) {
   if (disc.empty()) return OpenDefaultDevice();
   if (IsDevice(disc)) return OpenDevice(disc);

@@ -104,12 +104,24 @@ void TApplication::AddTimer(TDXTimer& timer, std::function<void(int)> handler, i
 void TApplication::Post(std::function<void()> task) {
   if (taskEvent_ == 0) return;
   {
-    std::lock_guard lock(tasksMutex_);
+    const std::lock_guard lock(tasksMutex_);
     tasks_.push_back(std::move(task));
   }
   SDL_Event event{};
   event.type = taskEvent_;
   if (SDL_PushEvent(&event) == 1) wait_.WakeUp();
+}
+
+void TApplication::RunPostedTasks() {
+  std::vector<std::function<void()>> tasks;
+  {
+    const std::lock_guard lock(tasksMutex_);
+    tasks.swap(tasks_);
+  }
+  for (const auto& task : tasks) {
+    if (terminated_) return;
+    Guarded(task);
+  }
 }
 
 void TApplication::ShowError(const std::string& message) const {
@@ -144,15 +156,7 @@ void TApplication::RunDueTimers(std::int64_t nowMs) {
 
 void TApplication::Dispatch(const SDL_Event& event, FormEvents& form, TDXDraw& display) {
   if (taskEvent_ != 0 && event.type == taskEvent_) {
-    // One event a task; the queue keeps their order.
-    std::function<void()> task;
-    {
-      std::lock_guard lock(tasksMutex_);
-      if (tasks_.empty()) return;
-      task = std::move(tasks_.front());
-      tasks_.pop_front();
-    }
-    Guarded(task);
+    RunPostedTasks();
     return;
   }
   switch (event.type) {

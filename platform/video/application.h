@@ -2,7 +2,6 @@
 // timer is due, dispatch to the form's handlers, and error boxes captioned with the title.
 #pragma once
 
-#include <deque>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -60,7 +59,8 @@ class TApplication {
   // Ends the loop: no handler runs after the one that called it.
   void Terminate() { terminated_ = true; }
 
-  // Runs task on the loop's thread between handlers, as a handler; callable from any thread.
+  // Hands a task to the loop's thread, where it runs between handlers; callable from any
+  // thread. Tasks still waiting when the loop ends never run.
   void Post(std::function<void()> task);
 
   // The error box, captioned with the title, and the same line on standard error; the line
@@ -76,6 +76,7 @@ class TApplication {
 
   void Dispatch(const SDL_Event& event, FormEvents& form, TDXDraw& display);
   void RunDueTimers(std::int64_t nowMs);
+  void RunPostedTasks();
   int WaitTimeoutMs(std::int64_t nowMs) const;
   template <typename F>
   void Guarded(F&& handler);
@@ -86,10 +87,10 @@ class TApplication {
   std::vector<Timer> timers_;
   // The SDL event type that says tasks were posted; 0 when SDL has none left.
   Uint32 taskEvent_ = 0;
-  std::mutex tasksMutex_;
-  std::deque<std::function<void()>> tasks_;
   bool terminated_ = false;
   EventWait wait_;
+  std::mutex tasksMutex_;
+  std::vector<std::function<void()>> tasks_;
 };
 
 }  // namespace tornello

@@ -14,6 +14,7 @@ struct Case {
   Action action;
   std::string disc;
   bool windowed = false;
+  bool lookup = true;
 };
 
 TEST(CommandLine, ParsesEachForm) {
@@ -33,6 +34,8 @@ TEST(CommandLine, ParsesEachForm) {
       {{"--window", "a.cue", "b.cue"}, Action::Usage, ""},
       {{"demo.cue", "--version"}, Action::Version, ""},
       {{"--new-instance", "demo.cue"}, Action::Run, "demo.cue"},
+      {{"--no-lookup"}, Action::Run, "", false, false},
+      {{"--no-lookup", "--window", "/dev/sr1"}, Action::Run, "/dev/sr1", true, false},
   };
   for (const Case& c : cases) {
     const CommandLine line = ParseCommandLine(c.args);
@@ -40,6 +43,7 @@ TEST(CommandLine, ParsesEachForm) {
     if (line.action != Action::Run) continue;
     EXPECT_EQ(line.disc, c.disc) << testing::PrintToString(c.args);
     EXPECT_EQ(line.windowed, c.windowed) << testing::PrintToString(c.args);
+    EXPECT_EQ(line.lookup, c.lookup) << testing::PrintToString(c.args);
   }
 }
 
