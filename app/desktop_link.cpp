@@ -69,7 +69,7 @@ DesktopLink::DesktopLink(TApplication& application, TDXDraw& display, TMediaPlay
       state_(state),
       form_(form),
       setVolume_(std::move(setVolume)),
-      control_(application.Title(), kDesktopEntry, DesktopMimeTypes(), Describe(), *this),
+      control_(application.Title(), kDesktopEntry, DesktopMimeTypes(), *this),
       title_(application.Title()) {
   if (lookup)
     titles_ = std::make_unique<TitleLookup>(application, std::move(*lookup), [this] { Update(); });
@@ -111,8 +111,6 @@ NowPlaying DesktopLink::Describe(const DiscPlace& place) const {
   now.paused = state_.Paused;
   return now;
 }
-
-NowPlaying DesktopLink::Describe() { return Describe(cd_.Place()); }
 
 std::optional<DiscPlace> DesktopLink::SeekablePlace() {
   if (!state_.Playing && !state_.Paused) return std::nullopt;

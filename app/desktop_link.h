@@ -53,8 +53,6 @@ class DesktopLink final : private MediaRequests {
   // Seeks and plays on there if the disc plays: to frame, clamped to the disc.
   void MoveDisc(const DiscPlace& place, std::int64_t frame);
   NowPlaying Describe(const DiscPlace& place) const;
-  // The turntable and the disc as they are now.
-  NowPlaying Describe();
   // The disc's place while the turntable plays or pauses; nullopt when a seek has no place.
   std::optional<DiscPlace> SeekablePlace();
 

@@ -88,13 +88,12 @@ bool SupportedUri(const std::string& uri) {
 class MediaControl::Service {
  public:
   Service(std::string identity, std::string desktopEntry, std::vector<std::string> mimeTypes,
-          const NowPlaying& now, MediaRequests& requests)
+          MediaRequests& requests)
       : identity_(std::move(identity)),
         desktopEntry_(std::move(desktopEntry)),
         mimeTypes_(std::move(mimeTypes)),
         requests_(requests),
         wake_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)),
-        now_(now),
         thread_([this] { Run(); }) {}
 
   ~Service() {
@@ -317,10 +316,9 @@ class MediaControl::Service {
 };
 
 MediaControl::MediaControl(std::string identity, std::string desktopEntry,
-                           std::vector<std::string> mimeTypes, const NowPlaying& now,
-                           MediaRequests& requests)
+                           std::vector<std::string> mimeTypes, MediaRequests& requests)
     : service_(std::make_unique<Service>(std::move(identity), std::move(desktopEntry),
-                                         std::move(mimeTypes), now, requests)) {}
+                                         std::move(mimeTypes), requests)) {}
 
 MediaControl::~MediaControl() = default;
 

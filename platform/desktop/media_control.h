@@ -34,11 +34,10 @@ class MediaControl {
   static constexpr const char* kPlayerInterface = "org.mpris.MediaPlayer2.Player";
 
   // Connects on a thread of its own, on which requests hears every request a client sends;
-  // it must outlive this. mimeTypes: what OpenUri takes, as the desktop entry lists them; now:
-  // the player's state from the first client on. Without a session bus the thread ends at once
-  // and nothing is reported.
+  // it must outlive this. mimeTypes: what OpenUri takes, as the desktop entry lists them.
+  // Without a session bus the thread ends at once and nothing is reported.
   MediaControl(std::string identity, std::string desktopEntry, std::vector<std::string> mimeTypes,
-               const NowPlaying& now, MediaRequests& requests);
+               MediaRequests& requests);
   ~MediaControl();
   MediaControl(const MediaControl&) = delete;
   MediaControl& operator=(const MediaControl&) = delete;
