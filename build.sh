@@ -51,10 +51,7 @@ build() {
 
 run_tests() {
   local dir=$1
-  # A test that fails runs once more, and only a second failure fails the run: the drive
-  # session's sanitizer run still meets a timing it does not mean to test about half the time
-  # on a clean machine (its cause is being looked into); a fault fails twice.
-  ctest --test-dir "$dir" --output-on-failure -j "$(nproc)" --timeout 600 --repeat until-pass:2
+  ctest --test-dir "$dir" --output-on-failure -j "$(nproc)" --timeout 600
 }
 
 werror=OFF
