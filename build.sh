@@ -4,22 +4,34 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
-packages=(
+# What building and playing need: the compiler and build tools, the libraries the program is
+# built on, and the font its frame's text is laid out for. No sound server: the program plays
+# through whatever the desktop runs.
+play_packages=(
   build-essential cmake pkg-config git
   libsdl2-dev libsdl2-ttf-dev libopenal-dev libopenal1 libpulse-dev
-  libcdio-dev libcdio-paranoia-dev libsndfile1-dev libsamplerate0-dev libcairo2-dev
-  libdiscid-dev libcurl4-openssl-dev nlohmann-json3-dev
-  fonts-dejavu-core fonts-dejavu-extra
-  clang-tidy
-  libx11-dev libgtest-dev libgmock-dev libbenchmark-dev clang-format clang libclang-rt-14-dev
+  libcdio-dev libcdio-paranoia-dev libsndfile1-dev libsamplerate0-dev libcairo2-dev libx11-dev
+  libsdbus-c++-dev libsystemd-dev libdiscid-dev libcurl4-openssl-dev nlohmann-json3-dev
+  fonts-dejavu-core
+)
+# What the tests add: the test and benchmark libraries, clang with its checks and sanitizer
+# runtime, the other DejaVu faces the artwork is redrawn with, a private X server with a window
+# manager and the X tools, image and sound measurement, a session bus with playerctl, the
+# packaging checks, and a sound server of the tests' own (sound_streams.sh reads the mixer's
+# entry from it, sound_server_restart.sh restarts it).
+test_packages=(
+  libgtest-dev libgmock-dev libbenchmark-dev
+  clang clang-tidy clang-format libclang-rt-14-dev
+  fonts-dejavu-extra
   xvfb xauth xfonts-base openbox xdotool x11-utils imagemagick sox python3
-  desktop-file-utils man-db librsvg2-bin dpkg-dev file appstream lintian
-  libsdbus-c++-dev libsystemd-dev dbus dbus-daemon dbus-bin playerctl pulseaudio pulseaudio-utils
+  dbus dbus-daemon dbus-bin playerctl
+  desktop-file-utils man-db librsvg2-bin dpkg-dev file appstream lintian shared-mime-info
+  pulseaudio pulseaudio-utils
 )
 
 install_missing() {
   local missing=() p
-  for p in "${packages[@]}"; do
+  for p in "$@"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'ok installed' || missing+=("$p")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
@@ -47,13 +59,13 @@ werror=OFF
 
 case "${1:-}" in
   play)
-    install_missing
+    install_missing "${play_packages[@]}"
     build build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTORNELLO_TESTS=OFF
     disc=build/demo/demo.cue
     if [ -f "$disc" ]; then exec build/tornello "$disc"; else exec build/tornello; fi
     ;;
   test)
-    install_missing
+    install_missing "${play_packages[@]}" "${test_packages[@]}"
     if [ "${CI:-}" = true ]; then
       git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
     fi

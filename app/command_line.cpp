@@ -1,5 +1,6 @@
 #include "app/command_line.h"
 
+#include <filesystem>
 #include <string_view>
 
 namespace tornello {
@@ -47,6 +48,26 @@ std::string DiscFromFileUri(const std::string& name) {
   return PercentDecoded(std::string_view(name).substr(slash)).value_or(name);
 }
 
+std::string FileUriOf(const std::string& path) {
+  constexpr char kHex[] = "0123456789ABCDEF";
+  const std::string absolute = std::filesystem::absolute(path).lexically_normal().string();
+  std::string uri = "file://";
+  for (const char c : absolute) {
+    const auto byte = static_cast<unsigned char>(c);
+    const bool plain = (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') ||
+                       (byte >= '0' && byte <= '9') ||
+                       std::string_view("-._~/").find(c) != std::string_view::npos;
+    if (plain) {
+      uri += c;
+    } else {
+      uri += '%';
+      uri += kHex[byte >> 4];
+      uri += kHex[byte & 15];
+    }
+  }
+  return uri;
+}
+
 std::string DiscFromMountName(const std::string& name) {
   std::string host;
   if (name.rfind("cdda://", 0) == 0) {
@@ -76,10 +97,19 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     }
     if (arg == "--window") {
       line.windowed = true;
+    } else if (arg == "--new-instance") {
+      line.newInstance = true;
     } else if (arg == "--no-lookup") {
       line.lookup = false;
     } else if (arg.empty() || arg.front() == '-' || discGiven) {
       line.action = CommandLine::Action::Usage;
+      if (arg.empty()) {
+        line.error = "an empty disc name";
+      } else if (arg.front() == '-') {
+        line.error = "unknown option " + arg;
+      } else {
+        line.error = "more than one disc: " + arg;
+      }
       return line;
     } else {
       line.disc = DiscFromMountName(DiscFromFileUri(arg));
@@ -90,17 +120,20 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
 }
 
 std::string UsageText() {
-  return "Usage: tornello [--window] [--no-lookup] [DISC]\n"
+  return "Usage: tornello [--window] [--new-instance] [--no-lookup] [DISC]\n"
          "Plays an audio CD on a turntable.\n\n"
          "DISC is a CD device (/dev/sr0) or a disc image (.cue, .toc, .nrg), also as a\n"
-         "file:// URI; without it the system's default CD drive is used.\n\n"
-         "  --window     show the turntable in a window instead of full screen\n"
-         "  --no-lookup  never ask MusicBrainz for the titles of a disc without CD-Text\n"
-         "  --help       show this text\n"
-         "  --version    show the version\n\n"
+         "file:// or cdda:// URI; without it the system's default CD drive is used.\n"
+         "A turntable already running for this user takes DISC and comes to the front.\n\n"
+         "  --window        show the turntable in a window instead of full screen\n"
+         "  --new-instance  start another turntable beside the one already running\n"
+         "  --no-lookup     never ask MusicBrainz for the titles of a disc without CD-Text\n"
+         "  -h, --help      show this text\n"
+         "  --version       show the version\n\n"
          "The buttons on the picture answer the mouse. Keys:\n"
-         "  Esc          end the program\n"
-         "  F12          write the screen's colour table to SnapPal.pal in the current folder\n\n"
+         "  Esc             end the program\n"
+         "  F12             write the screen's colour table to SnapPal.pal in the current "
+         "folder\n\n"
          "The manual: man tornello\n";
 }
 

@@ -1,5 +1,5 @@
-// The program's arguments: an optional CD device or disc image, --window, --no-lookup, --help,
-// --version.
+// The program's arguments: an optional CD device or disc image, --window, --new-instance,
+// --no-lookup, --help (-h), --version.
 #pragma once
 
 #include <optional>
@@ -13,6 +13,10 @@ struct CommandLine {
   // Empty for the system's default drive.
   std::string disc;
   bool windowed = false;
+  // Run beside a copy that is already running, instead of handing the disc to it.
+  bool newInstance = false;
+  // With Usage: what was wrong ("unknown option --bogus").
+  std::string error;
   // Whether pressed discs without titles are looked up on MusicBrainz.
   bool lookup = true;
 };
@@ -26,5 +30,8 @@ std::string DiscFromMountName(const std::string& name);
 // another host, or one that does not decode to a path, stays as it is.
 std::string DiscFromFileUri(const std::string& name);
 std::string UsageText();
+// A local path as a file:// URI, made absolute, with every byte outside the unreserved
+// characters and "/" percent-encoded.
+std::string FileUriOf(const std::string& path);
 
 }  // namespace tornello

@@ -2,8 +2,11 @@
 // window's title, both following the turntable and the disc.
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "app/title_lookup.h"
 #include "platform/cd/media_player.h"
@@ -24,28 +27,50 @@ std::string StreamName(const NowPlaying& now);
 // "Track title – <caption>" while a titled track plays, else the caption alone.
 std::string WindowTitle(const NowPlaying& now, const std::string& caption);
 
-class DesktopLink {
+// The desktop entry's MIME types, which OpenUri takes.
+const std::vector<std::string>& DesktopMimeTypes();
+
+class DesktopLink final : private MediaRequests {
  public:
-  // Commands from the desktop go to the application's loop. Every reference must outlive the
-  // link. With look-up settings, pressed discs without titles of their own are looked up.
+  // Requests from the desktop are carried out on the application's loop: the transport
+  // commands and the discs to open by form, the seeks here, the volume by setVolume (0..1).
+  // With look-up settings, pressed discs without titles of their own are looked up. Every
+  // reference must outlive the link.
   DesktopLink(TApplication& application, TDXDraw& display, TMediaPlayer& cd,
-              const PlayerState& state, std::optional<LookupSettings> lookup);
+              const PlayerState& state, FormEvents& form, std::function<void(double)> setVolume,
+              std::optional<LookupSettings> lookup);
 
   // Tells the desktop what has changed; called on the loop's thread after each event or tick.
   void Update();
 
  private:
+  void Command(MediaCommand command) override;
+  void Seek(std::int64_t offsetUs) override;
+  void SetPosition(int track, std::int64_t positionUs) override;
+  void OpenUri(const std::string& uri) override;
+  void Raise() override;
+  void SetVolume(double volume) override;
+  // Seeks and plays on there if the disc plays: to frame, clamped to the disc.
+  void MoveDisc(const DiscPlace& place, std::int64_t frame);
+  NowPlaying Describe(const DiscPlace& place) const;
+  // The disc's place while the turntable plays or pauses; nullopt when a seek has no place.
+  std::optional<DiscPlace> SeekablePlace();
+
   TApplication& application_;
   TDXDraw& display_;
   TMediaPlayer& cd_;
   const PlayerState& state_;
+  FormEvents& form_;
+  std::function<void(double)> setVolume_;
   MediaControl control_;
+  NowPlaying now_;
   std::unique_ptr<TitleLookup> titles_;
   std::string title_;
   std::string streamName_;
   // What was described last.
   bool described_ = false;
   bool describedPlaying_ = false;
+  bool describedPaused_ = false;
   DiscPlace describedPlace_;
 };
 

@@ -1,3 +1,4 @@
+#include <clocale>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -7,6 +8,7 @@
 #include "app/main_form.h"
 #include "app/real_components.h"
 #include "app/version.h"
+#include "platform/desktop/running_player.h"
 #include "platform/desktop/sound_identity.h"
 #include "platform/lookup/title_cache.h"
 
@@ -56,8 +58,10 @@ int Run(const CommandLine& line) {
     application.ShowError("cannot start the display: " + application.VideoError());
     return 1;
   }
-  DesktopLink desktop(application, components.Display(), components.Cd(), form.Player().State(),
-                      line.lookup ? std::optional(ProgramLookupSettings()) : std::nullopt);
+  DesktopLink desktop(
+      application, components.Display(), components.Cd(), form.Player().State(), form,
+      [&](double volume) { components.SetCdVolume(volume); },
+      line.lookup ? std::optional(ProgramLookupSettings()) : std::nullopt);
   desktopLink = &desktop;
   // The desktop hears of changes also while the program is inactive.
   TDXTimer desktopTimer(clock, kDesktopIntervalMs);
@@ -72,6 +76,9 @@ int Run(const CommandLine& line) {
 }  // namespace tornello
 
 int main(int argc, char** argv) {
+  // The user's character set, before any thread starts: the window's names are encoded for
+  // older X tools through it. Nothing else of the locale is taken.
+  std::setlocale(LC_CTYPE, "");
   using tornello::CommandLine;
   const CommandLine line =
       tornello::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
@@ -83,10 +90,15 @@ int main(int argc, char** argv) {
       std::cout << "tornello " << TORNELLO_VERSION << '\n';
       return 0;
     case CommandLine::Action::Usage:
-      std::cerr << tornello::UsageText();
+      std::cerr << "tornello: " << line.error << "\n" << tornello::UsageText();
       return 2;
     case CommandLine::Action::Run:
       break;
+  }
+  // One turntable a session: a copy already running takes the disc and comes to the front.
+  if (!line.newInstance &&
+      tornello::HandToRunningPlayer(line.disc.empty() ? "" : tornello::FileUriOf(line.disc))) {
+    return 0;
   }
   try {
     return tornello::Run(line);

@@ -51,17 +51,28 @@ void TMainForm::FormClose() {
 }
 
 void TMainForm::Command(MediaCommand command) {
-  const bool playing = turntable_.State().Playing;
+  const PlayerState& state = turntable_.State();
   switch (command) {
     case MediaCommand::Play:
-      if (!playing) turntable_.PushButton(kStartStopButton);
+      if (!state.Playing) turntable_.PushButton(kStartStopButton);
       break;
     case MediaCommand::Pause:
-    case MediaCommand::Stop:
-      if (playing) turntable_.PushButton(kStartStopButton);
+      turntable_.Pause();
       break;
     case MediaCommand::PlayPause:
-      turntable_.PushButton(kStartStopButton);
+      if (state.Playing) {
+        turntable_.Pause();
+      } else {
+        turntable_.PushButton(kStartStopButton);
+      }
+      break;
+    case MediaCommand::Stop:
+      if (state.Playing) {
+        turntable_.PushButton(kStartStopButton);
+      } else if (state.Paused) {
+        // The turntable stands still already: only the place is given up.
+        turntable_.StopPlaying();
+      }
       break;
     case MediaCommand::Next:
       turntable_.PushButton(kNextTrackButton);
@@ -77,7 +88,7 @@ void TMainForm::Command(MediaCommand command) {
 
 void TMainForm::FilesDropped(const std::vector<std::string>& paths) {
   components_.ChangeDisc(DroppedDisc(paths));
-  if (turntable_.State().Playing) turntable_.StopPlaying();
+  if (turntable_.State().Playing || turntable_.State().Paused) turntable_.StopPlaying();
 }
 
 void TMainForm::CloseRequested() {

@@ -41,8 +41,10 @@ class TMainForm final : public FormEvents {
   void MouseDown(int x, int y) override { turntable_.DXDrawMouseDown(x, y); }
   void MouseUp() override { turntable_.DXDrawMouseUp(); }
   void ActiveChanged(bool active) override { components_.SetActive(active); }
-  // Play, Pause and Stop act as START/STOP would where it would change something; Next and
-  // Previous as the track buttons.
+  // Play and Stop act as START/STOP would where it would change something (Stop also gives up
+  // a paused place); Pause stops the turntable as START/STOP does but keeps the disc's place,
+  // from which the next start goes on; PlayPause pauses or plays; Next and Previous act as the
+  // track buttons.
   void Command(MediaCommand command) override;
   // A disc image or drive dropped on the window (also among other files, or as the folder
   // that holds it: DroppedDisc) replaces the disc, the turntable stopped as after STOP; one

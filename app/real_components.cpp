@@ -15,7 +15,13 @@ RealComponents::RealComponents(TApplication& application, Clock& clock, const st
                         [this](const ColorTable& palette) { imageList_.DisplayRestored(palette); },
                         [this] { imageList_.DisplayFinalized(); }},
           windowed),
-      cd_(disc, clock, [this] { return MakeStreamAudioSink(stream_); }),
+      // Without a display the program ends once started, with that message alone: the sound
+      // libraries would only fill the terminal with their search for an output.
+      cd_(disc, clock,
+          [this]() -> std::unique_ptr<AudioSink> {
+            if (!application_.VideoError().empty()) return nullptr;
+            return MakeStreamAudioSink(stream_);
+          }),
       timer_(clock, kFrameIntervalMs),
       housekeeping_(clock, kHousekeepingIntervalMs),
       sound_(stream_),
@@ -45,6 +51,8 @@ void RealComponents::StartTimer() {
 }
 
 void RealComponents::InitializeSound(const std::function<void()>& onInitialize) {
+  // Without a display, as for the CD's sound.
+  if (!application_.VideoError().empty()) return;
   sound_.OnInitialize = [onInitialize](TDXSound&) { onInitialize(); };
   sound_.Initialize();
 }

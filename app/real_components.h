@@ -31,6 +31,8 @@ class RealComponents final : public FormComponents {
 
   TDXDraw& Display() { return draw_; }
   TMediaPlayer& Cd() { return cd_; }
+  // The disc's level, 0.0 to 1.0; the effects keep theirs.
+  void SetCdVolume(double volume) { stream_->SetCdGain(static_cast<float>(volume)); }
 
   DisplayComponent& DXDraw() override { return draw_; }
   CdAudio& CDPlay() override { return cd_; }

@@ -50,6 +50,8 @@ DiscTime ReadDiscTime(CdAudio& cd, bool TotalMode, bool RemainMode, std::int32_t
 
 bool Turntable::PollDisc(CdMode Mode) {
   if (Mode == CdMode::Open) {
+    // A disc taken out has no place to go on from.
+    state_.Paused = false;
     state_.DiscTicks = 0;
     state_.PlatterPhase = 0;
     state_.LabelIndex = random_.Uniform(2);

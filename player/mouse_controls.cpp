@@ -64,6 +64,7 @@ void Turntable::Press(ButtonCode button) {
     case kStartStopButton:
       if (!state_.Playing) {
         state_.Playing = true;
+        state_.Paused = false;
         state_.ArmTime = 0;
         state_.CueCount = 0;
       } else {
@@ -109,6 +110,16 @@ void Turntable::StopPlaying() {
   cd_.Stop();
   cd_.Rewind();
   state_.Playing = false;
+  state_.Paused = false;
+}
+
+void Turntable::Pause() {
+  if (!state_.Playing) return;
+  sounds_.FindSound("Click").Play(false);
+  sounds_.FindSound("Trace").Stop();
+  cd_.Stop();
+  state_.Playing = false;
+  state_.Paused = true;
 }
 
 void Turntable::DXDrawMouseUp() { state_.PressedButton = kNoButton; }

@@ -11,6 +11,8 @@ namespace tornello {
 struct PlayerState {
   // Started with the start/stop button and not stopped since.
   bool Playing = false;
+  // Stopped by a pause and not started or stopped since: the disc keeps its place.
+  bool Paused = false;
   // Label rotation in tenths of an angle unit (1/256 turn); kept below 2560, one whole turn.
   std::int32_t LabelAngle = 0;
   // 100 ms timer intervals since start was last pressed; held at 63, the last point that acts.

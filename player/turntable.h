@@ -43,6 +43,9 @@ class Turntable {
   // What START/STOP does while playing, without the click: the needle noise and the disc
   // stopped, the disc back at its start.
   void StopPlaying();
+  // What START/STOP does while playing, click and all, but the disc stays where it stands:
+  // the next start goes on from there.
+  void Pause();
 
   const PlayerState& State() const { return state_; }
   PlayerState& State() { return state_; }

@@ -3,9 +3,9 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/desktop/media_command.h"
 
@@ -20,6 +20,7 @@ struct NowPlaying {
   std::string title;            // the track's
   std::string album;            // the disc's title
   std::string artist;           // the track's performer, else the disc's
+  bool paused = false;          // not playing, stopped by a pause: the place is kept
 
   friend bool operator==(const NowPlaying&, const NowPlaying&) = default;
 };
@@ -28,17 +29,24 @@ class MediaControl {
  public:
   static constexpr const char* kBusName = "org.mpris.MediaPlayer2.tornello";
 
-  // Connects on a thread of its own; `post` is called on that thread for every command a
-  // client sends, and must only hand the command over to the program's own thread. Without a
-  // session bus the thread ends at once and nothing is reported.
-  MediaControl(std::string identity, std::string desktopEntry,
-               std::function<void(MediaCommand)> post);
+  static constexpr const char* kObjectPath = "/org/mpris/MediaPlayer2";
+  static constexpr const char* kRootInterface = "org.mpris.MediaPlayer2";
+  static constexpr const char* kPlayerInterface = "org.mpris.MediaPlayer2.Player";
+
+  // Connects on a thread of its own, on which requests hears every request a client sends;
+  // it must outlive this. mimeTypes: what OpenUri takes, as the desktop entry lists them.
+  // Without a session bus the thread ends at once and nothing is reported.
+  MediaControl(std::string identity, std::string desktopEntry, std::vector<std::string> mimeTypes,
+               MediaRequests& requests);
   ~MediaControl();
   MediaControl(const MediaControl&) = delete;
   MediaControl& operator=(const MediaControl&) = delete;
 
   // The player's state now; clients are told when the status, the track or its titles change.
   void Publish(const NowPlaying& now);
+  // The disc jumped to positionUs microseconds into its track (after a seek): clients are told.
+  // Publish the new place first, so that the position they then read agrees.
+  void Seeked(std::int64_t positionUs);
 
  private:
   class Service;

@@ -5,6 +5,7 @@
 #endif
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -165,6 +166,8 @@ void AudioStream::FlushCd(const AudioSource& source) {
   if (cd_ == &source && streams_[0].server) streams_[0].server->Flush();
 }
 
+void AudioStream::SetCdGain(float gain) { cdGain_.store(std::clamp(gain, 0.0f, 1.0f)); }
+
 void AudioStream::SetEffects(Lane lane, EffectsRender render) {
   Locked([&] { effects_[lane == Lane::Steady ? 0 : 1] = std::move(render); });
 }
@@ -229,6 +232,13 @@ int ToSample(float value) {
   return static_cast<int>((scaled + kRound) - kRound);
 }
 
+// The disc's samples at a gain below 1, rounded to the nearest.
+void ApplyGain(std::int16_t* samples, int count, float gain) {
+  for (int i = 0; i < count; ++i) {
+    samples[i] = static_cast<std::int16_t>(std::lrint(static_cast<float>(samples[i]) * gain));
+  }
+}
+
 // Adds count effect samples to the disc's: the disc at its own level, only a sum beyond the
 // sample range clamped. Whether any effect sample was not silent.
 bool AddEffects(std::int16_t* to, const float* effects, int count) {
@@ -289,6 +299,9 @@ void AudioStream::Mix(Stream& stream, std::int16_t* out, int sampleFrames) {
   // The disc at its own level: the one place its samples enter the output.
   if (discStream && cd_ != nullptr && cdActive_) {
     cd_->Render(out, sampleFrames);
+    // At 1.0 the disc's samples stay as they are, bit for bit.
+    if (const float gain = cdGain_.load(std::memory_order_relaxed); gain < 1.0f)
+      ApplyGain(out, sampleFrames * kChannels, gain);
     heard = true;
   } else {
     std::memset(out, 0, static_cast<std::size_t>(sampleFrames) * kChannels * 2);

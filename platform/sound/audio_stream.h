@@ -60,8 +60,11 @@ class AudioStream {
   // The frames the lane's stream holds: what the server holds, or an SDL period.
   int BufferFrames(Lane lane) const;
 
-  // The CD's samples, added at full level while active, from this source on.
+  // The CD's samples, added at the CD's gain while active, from this source on.
   void SetCd(AudioSource& source);
+  // The CD's level, 0.0 (silent) to 1.0 (its samples as they are, the default); callable from
+  // any thread, heard from the next period on, kept across sources.
+  void SetCdGain(float gain);
   // Neither Render nor anything else of source is called once this returns. A source that has
   // been replaced already is not there to detach.
   void DetachCd(const AudioSource& source);
@@ -125,6 +128,8 @@ class AudioStream {
   bool cdActive_ = false;
   std::array<EffectsRender, 2> effects_;
   bool effectsAudible_ = true;
+
+  std::atomic<float> cdGain_{1.0f};
 };
 
 }  // namespace tornello

@@ -59,10 +59,13 @@ std::string NoDisplayText() {
   return "the display does not answer (" + named + ")";
 }
 
+bool Unset(const char* variable) {
+  const char* value = std::getenv(variable);
+  return value == nullptr || *value == '\0';
+}
+
 // An idle loop still wakes now and then for the window system's sake.
 constexpr int kLongestWaitMs = 500;
-// The user event's code that carries posted tasks rather than a media command.
-constexpr Sint32 kTaskCode = -1;
 
 }  // namespace
 
@@ -70,6 +73,13 @@ TApplication::TApplication(std::string title, const Clock& clock)
     : title_(std::move(title)), clock_(clock), wait_(clock) {
   // A music player keeps no screen awake: the screensaver is the desktop's business.
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  // Nothing to connect to: neither an X display nor a Wayland socket can be found. Said here,
+  // before the Wayland library complains of the missing runtime folder.
+  if (Unset("DISPLAY") && Unset("WAYLAND_DISPLAY") && Unset("XDG_RUNTIME_DIR") &&
+      Unset("SDL_VIDEODRIVER")) {
+    videoError_ = NoDisplayText();
+    return;
+  }
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     videoError_ = SDL_GetError();
     return;
@@ -82,7 +92,7 @@ TApplication::TApplication(std::string title, const Clock& clock)
   if ((driver == "offscreen" || driver == "dummy") && (chosen == nullptr || *chosen == '\0'))
     videoError_ = NoDisplayText();
   const Uint32 type = SDL_RegisterEvents(1);
-  if (type != static_cast<Uint32>(-1)) commandEvent_ = type;
+  if (type != static_cast<Uint32>(-1)) taskEvent_ = type;
 }
 
 TApplication::~TApplication() { SDL_Quit(); }
@@ -91,23 +101,14 @@ void TApplication::AddTimer(TDXTimer& timer, std::function<void(int)> handler, i
   timers_.push_back({&timer, std::move(handler), earlyMs});
 }
 
-void TApplication::PostCommand(MediaCommand command) const {
-  if (commandEvent_ == 0) return;
-  SDL_Event event{};
-  event.type = commandEvent_;
-  event.user.code = static_cast<Sint32>(command);
-  if (SDL_PushEvent(&event) == 1) wait_.WakeUp();
-}
-
 void TApplication::Post(std::function<void()> task) {
-  if (commandEvent_ == 0) return;
+  if (taskEvent_ == 0) return;
   {
     const std::lock_guard lock(tasksMutex_);
     tasks_.push_back(std::move(task));
   }
   SDL_Event event{};
-  event.type = commandEvent_;
-  event.user.code = kTaskCode;
+  event.type = taskEvent_;
   if (SDL_PushEvent(&event) == 1) wait_.WakeUp();
 }
 
@@ -154,12 +155,8 @@ void TApplication::RunDueTimers(std::int64_t nowMs) {
 }
 
 void TApplication::Dispatch(const SDL_Event& event, FormEvents& form, TDXDraw& display) {
-  if (commandEvent_ != 0 && event.type == commandEvent_) {
-    if (event.user.code == kTaskCode) {
-      RunPostedTasks();
-      return;
-    }
-    Guarded([&] { form.Command(static_cast<MediaCommand>(event.user.code)); });
+  if (taskEvent_ != 0 && event.type == taskEvent_) {
+    RunPostedTasks();
     return;
   }
   switch (event.type) {

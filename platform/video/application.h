@@ -59,8 +59,6 @@ class TApplication {
   // Ends the loop: no handler runs after the one that called it.
   void Terminate() { terminated_ = true; }
 
-  // Hands a command to the loop's thread; callable from any thread.
-  void PostCommand(MediaCommand command) const;
   // Hands a task to the loop's thread, where it runs between handlers; callable from any
   // thread. Tasks still waiting when the loop ends never run.
   void Post(std::function<void()> task);
@@ -87,8 +85,8 @@ class TApplication {
   std::string videoError_;
   const Clock& clock_;
   std::vector<Timer> timers_;
-  // The SDL event type that carries posted commands; 0 when SDL has none left.
-  Uint32 commandEvent_ = 0;
+  // The SDL event type that says tasks were posted; 0 when SDL has none left.
+  Uint32 taskEvent_ = 0;
   bool terminated_ = false;
   EventWait wait_;
   std::mutex tasksMutex_;

@@ -44,6 +44,10 @@ void TDXDraw::SetCaption(const std::string& caption) {
   if (window_) SetWindowTitle(*window_, title_);
 }
 
+void TDXDraw::Raise() {
+  if (window_) SDL_RaiseWindow(window_.get());
+}
+
 void TDXDraw::SetColorTables(const ColorTable& table) {
   current_ = table;
   default_ = table;
@@ -82,6 +86,8 @@ void TDXDraw::MakeWindow() {
                                  width, height, flags));
   if (window_) {
     SetWindowIcon(*window_);
+    // SDL names the window in UTF-8 alone.
+    SetWindowTitle(*window_, title_);
     return;
   }
   if (windowed_) throw std::runtime_error(SdlError("cannot create the window"));

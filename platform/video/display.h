@@ -66,6 +66,8 @@ class TDXDraw final : public DisplayComponent, private FrameDrawer {
 
   // The window's title; the title given at construction until changed.
   void SetCaption(const std::string& caption);
+  // Asks the window manager to bring the window to the front and give it the focus.
+  void Raise();
 
   // The frame pixel under a window pixel; nullopt outside the frame.
   std::optional<FramePoint> WindowToFrame(int windowX, int windowY) const;

@@ -1,5 +1,7 @@
 #include "app/command_line.h"
 
+#include <filesystem>
+
 #include <gtest/gtest.h>
 
 namespace tornello {
@@ -31,6 +33,7 @@ TEST(CommandLine, ParsesEachForm) {
       {{"demo.cue", "--window"}, Action::Run, "demo.cue", true},
       {{"--window", "a.cue", "b.cue"}, Action::Usage, ""},
       {{"demo.cue", "--version"}, Action::Version, ""},
+      {{"--new-instance", "demo.cue"}, Action::Run, "demo.cue"},
       {{"--no-lookup"}, Action::Run, "", false, false},
       {{"--no-lookup", "--window", "/dev/sr1"}, Action::Run, "/dev/sr1", true, false},
   };
@@ -42,6 +45,40 @@ TEST(CommandLine, ParsesEachForm) {
     EXPECT_EQ(line.windowed, c.windowed) << testing::PrintToString(c.args);
     EXPECT_EQ(line.lookup, c.lookup) << testing::PrintToString(c.args);
   }
+}
+
+TEST(CommandLine, SaysWhatItDidNotUnderstand) {
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{"--bogus"}, "unknown option --bogus"},
+      {{"--window", "-x", "a.cue"}, "unknown option -x"},
+      {{"a.cue", "b.cue"}, "more than one disc: b.cue"},
+      {{""}, "an empty disc name"},
+  };
+  for (const auto& [args, error] : cases) {
+    const CommandLine line = ParseCommandLine(args);
+    EXPECT_EQ(line.action, Action::Usage) << error;
+    EXPECT_EQ(line.error, error);
+  }
+  EXPECT_TRUE(ParseCommandLine({"--new-instance"}).newInstance);
+  EXPECT_FALSE(ParseCommandLine({"a.cue"}).newInstance);
+}
+
+// What a second launch hands over: an absolute file:// URI that decodes to the same path.
+TEST(CommandLine, APathBecomesAFileUriThatDecodesToIt) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"/music/a.cue", "file:///music/a.cue"},
+      {"/music/My Disc/b 100%.cue", "file:///music/My%20Disc/b%20100%25.cue"},
+      {"/music/caf\xc3\xa9#1?.toc", "file:///music/caf%C3%A9%231%3F.toc"},
+      {"/dev/sr1", "file:///dev/sr1"},
+      {"/music/./x/../a.cue", "file:///music/a.cue"},
+  };
+  for (const auto& [path, uri] : cases) {
+    EXPECT_EQ(FileUriOf(path), uri) << path;
+    EXPECT_EQ(DiscFromFileUri(FileUriOf(path)), std::filesystem::path(path).lexically_normal())
+        << path;
+  }
+  const std::string relative = FileUriOf("a b.cue");
+  EXPECT_EQ(DiscFromFileUri(relative), (std::filesystem::current_path() / "a b.cue").string());
 }
 
 TEST(CommandLine, AnAudioCdNamedByItsMountBecomesItsDrive) {

@@ -122,11 +122,10 @@ TEST_F(MainForm, DesktopCommandsActAsTheButtonsWouldWhereTheyChangeSomething) {
     int pressAt;  // x of the button a mouse would click (y 437), or kNone
   };
   const Case cases[] = {
-      {MediaCommand::Play, false, 557},      {MediaCommand::Play, true, kNone},
-      {MediaCommand::Pause, true, 557},      {MediaCommand::Pause, false, kNone},
-      {MediaCommand::Stop, true, 557},       {MediaCommand::Stop, false, kNone},
-      {MediaCommand::PlayPause, false, 557}, {MediaCommand::PlayPause, true, 557},
-      {MediaCommand::Next, false, 483},      {MediaCommand::Next, true, 483},
+      {MediaCommand::Play, false, 557},    {MediaCommand::Play, true, kNone},
+      {MediaCommand::Pause, false, kNone}, {MediaCommand::Stop, true, 557},
+      {MediaCommand::Stop, false, kNone},  {MediaCommand::PlayPause, false, 557},
+      {MediaCommand::Next, false, 483},    {MediaCommand::Next, true, 483},
       {MediaCommand::Previous, true, 446},
   };
   for (const Case& c : cases) {
@@ -155,6 +154,41 @@ TEST_F(MainForm, DesktopCommandsActAsTheButtonsWouldWhereTheyChangeSomething) {
   }
 }
 
+// Pause stops the turntable, click and all, but leaves the disc where it stands: no rewind. The
+// next start goes on from there; Stop gives the place up.
+TEST_F(MainForm, PauseKeepsTheDiscsPlaceForTheNextStart) {
+  struct Case {
+    MediaCommand pause;  // Pause or PlayPause
+    MediaCommand after;
+    Log afterLog;
+    bool playingAfter;
+  };
+  const Case cases[] = {
+      {MediaCommand::Pause, MediaCommand::Play, {"Click.Play"}, true},
+      {MediaCommand::PlayPause, MediaCommand::PlayPause, {"Click.Play"}, true},
+      {MediaCommand::Pause, MediaCommand::Stop, {"Trace.Stop", "cd.Stop", "cd.Rewind"}, false},
+      // Paused already: nothing more to do.
+      {MediaCommand::Pause, MediaCommand::Pause, {}, false},
+  };
+  for (const Case& c : cases) {
+    RecordingComponents parts;
+    SeededRandom seeded(3);
+    TMainForm f(
+        parts, seeded, [] {}, [](const std::string&) {});
+    f.Player().State().Playing = true;
+    f.Command(c.pause);
+    const std::string label = std::to_string(static_cast<int>(c.after));
+    EXPECT_EQ(parts.log.Entries(), (Log{"Click.Play", "Trace.Stop", "cd.Stop"})) << label;
+    EXPECT_FALSE(f.Player().State().Playing) << label;
+    EXPECT_TRUE(f.Player().State().Paused) << label;
+    parts.log.Clear();
+    f.Command(c.after);
+    EXPECT_EQ(parts.log.Entries(), c.afterLog) << label;
+    EXPECT_EQ(f.Player().State().Playing, c.playingAfter) << label;
+    EXPECT_EQ(f.Player().State().Paused, c.after == MediaCommand::Pause) << label;
+  }
+}
+
 TEST_F(MainForm, QuitFromTheDesktopClosesAsEscDoes) {
   components.cd.mode = CdMode::Playing;
   form.Command(MediaCommand::Quit);
@@ -168,6 +202,14 @@ TEST_F(MainForm, ADroppedDiscReplacesTheOldOneAndStopsTheTurntableAsStopWould) {
   EXPECT_EQ(components.log.Entries(),
             (Log{"cd.change /music/other.cue", "Trace.Stop", "cd.Stop", "cd.Rewind"}));
   EXPECT_FALSE(form.Player().State().Playing);
+
+  // A paused place belongs to the old disc.
+  components.log.Clear();
+  form.Player().State().Paused = true;
+  form.FilesDropped({"/music/third.cue"});
+  EXPECT_EQ(components.log.Entries(),
+            (Log{"cd.change /music/third.cue", "Trace.Stop", "cd.Stop", "cd.Rewind"}));
+  EXPECT_FALSE(form.Player().State().Paused);
 
   // At rest there is nothing to stop.
   components.log.Clear();

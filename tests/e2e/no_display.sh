@@ -16,6 +16,19 @@ env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy ALSOF
 grep -q "tornello: cannot start the display: there is no display" "$E2E_DIR/err.log" ||
   fail "no word of the display in: $(cat "$E2E_DIR/err.log")"
 
+# Left to find its own sound output, with or without a runtime folder, the one line is all
+# that is said: no library is reached before the display is found missing.
+mkdir -p "$E2E_DIR/runtime"
+for runtime in "" "$E2E_DIR/runtime"; do
+  rc=0
+  env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER -u SDL_AUDIODRIVER -u ALSOFT_DRIVERS \
+    XDG_RUNTIME_DIR="$runtime" timeout 20 "$build/tornello" "$disc" >"$E2E_DIR/out.log" \
+    2>"$E2E_DIR/err.log" || rc=$?
+  [ "$rc" = 1 ] || fail "exit code $rc, not 1"
+  [ "$(wc -l <"$E2E_DIR/err.log")" = 1 ] && grep -q "cannot start the display" "$E2E_DIR/err.log" ||
+    fail "with XDG_RUNTIME_DIR='$runtime' more is said than the display's fault: $(cat "$E2E_DIR/err.log")"
+done
+
 # A display that is named but does not answer is named in the message.
 unused=4242
 while [ -e "/tmp/.X11-unix/X$unused" ]; do unused=$((unused + 1)); done

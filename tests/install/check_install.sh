@@ -27,7 +27,8 @@ expected=(
   share/applications/tornello.desktop
   share/icons/hicolor/scalable/apps/tornello.svg
   share/man/man1/tornello.1.gz
-  share/metainfo/tornello.metainfo.xml
+  share/metainfo/invalid.tornello.tornello.metainfo.xml
+  share/mime/packages/tornello.xml
   share/doc/tornello/copyright
   share/doc/tornello/changelog.gz
 )
@@ -128,8 +129,8 @@ if [ -f "$page" ]; then
   MANWIDTH=80 man --warnings -l "$page" >"$work/page.txt" 2>"$work/page.err" || fail "man -l fails"
   [ -s "$work/page.err" ] && fail "man -l warns: $(cat "$work/page.err")"
   grep -q "tornello $version" "$work/page.txt" || fail "the manual page does not carry version $version"
-  for heading in NAME SYNOPSIS DESCRIPTION OPTIONS CONTROLS KEYS "DISC IMAGES" "EXIT STATUS" FILES NOTES \
-    COPYRIGHT; do
+  for heading in NAME SYNOPSIS DESCRIPTION OPTIONS CONTROLS KEYS DESKTOP "DISC IMAGES" "EXIT STATUS" \
+    FILES NOTES COPYRIGHT; do
     grep -q "^$heading\$" "$work/page.txt" || fail "the manual page has no $heading section"
   done
   if [ -x "$program" ]; then
@@ -152,7 +153,7 @@ if [ -f "$page" ]; then
 fi
 
 # The AppStream metainfo: valid, for the installed desktop entry, this version and licence.
-metainfo=$prefix/share/metainfo/tornello.metainfo.xml
+metainfo=$prefix/share/metainfo/invalid.tornello.tornello.metainfo.xml
 if [ -f "$metainfo" ]; then
   appstreamcli validate --no-net "$metainfo" >"$work/metainfo.log" 2>&1 ||
     fail "appstreamcli validate: $(cat "$work/metainfo.log")"
@@ -162,6 +163,23 @@ if [ -f "$metainfo" ]; then
   grep -q "<release version=\"$version\"" "$metainfo" || fail "the metainfo has no release $version"
   grep -q "<project_license>GPL-3.0-or-later</project_license>" "$metainfo" ||
     fail "the metainfo does not give the licence GPL-3.0-or-later"
+fi
+
+# The whole tree as a software centre reads it: the metainfo named after its id, the desktop
+# entry and the icons it names.
+appstreamcli validate-tree --no-net "$prefix" >"$work/tree.log" 2>&1 ||
+  fail "appstreamcli validate-tree: $(cat "$work/tree.log")"
+
+# The MIME package: .nrg files are application/x-nrg, which the desktop entry opens.
+mime=$prefix/share/mime/packages/tornello.xml
+if [ -f "$mime" ]; then
+  mkdir -p "$work/mime/packages"
+  cp "$mime" "$work/mime/packages/"
+  update-mime-database "$work/mime" >"$work/mime.log" 2>&1 ||
+    fail "update-mime-database: $(cat "$work/mime.log")"
+  grep -qx 'application/x-nrg:\*.nrg' "$work/mime/globs" || fail "*.nrg is not application/x-nrg"
+  grep -q '^MimeType=.*application/x-nrg;' "$prefix/share/applications/tornello.desktop" ||
+    fail "the desktop entry does not open application/x-nrg"
 fi
 
 # The licence in Debian's machine-readable form, and the changelog of this version.

@@ -328,10 +328,12 @@ TEST(PollDisc, OpenDriveResetsTheDiscStateAndDrawsThePanelWithoutTheDisc) {
   rig.state.TotalMode = true;
   rig.state.RemainMode = true;
   rig.state.NoiseVolume = 10;
+  rig.state.Paused = true;
   rig.random.answers = {0, 1};
 
   EXPECT_TRUE(rig.turntable.PollDisc(CdMode::Open));
   EXPECT_EQ(rig.state.DiscTicks, 0);
+  EXPECT_FALSE(rig.state.Paused);
   EXPECT_EQ(rig.state.DiscLength, 2'700'000);
   EXPECT_EQ(rig.state.PlatterPhase, 0);
   EXPECT_EQ(rig.state.LabelIndex, 0);

@@ -103,6 +103,33 @@ TEST_F(AudioStreamTest, AddsTheEffectsToTheCdAndClampsOnlyWhereTheSumOverflows) 
   EXPECT_GT(clamped, 0);
 }
 
+// The desktop's volume: the disc's samples scaled and rounded to the nearest (ties to even),
+// untouched at 1.0, beyond 1.0 taken as 1.0; the effects keep their own level.
+TEST_F(AudioStreamTest, TheCdGainScalesTheDiscAloneAndLeavesItWholeAtOne) {
+  const std::pair<float, float> cases[] = {{0.5f, 0.5f}, {0.3f, 0.3f}, {0.0f, 0.0f},
+                                           {1.0f, 1.0f}, {1.5f, 1.0f}, {-1.0f, 0.0f}};
+  for (const auto& [gain, heard] : cases) {
+    SawSource cd;
+    {
+      AudioStream stream;
+      stream.SetCd(cd);
+      stream.SetCdGain(gain);
+      stream.SetCdActive(cd, true);
+      stream.SetEffects(&HalfScale);
+      ASSERT_TRUE(stream.Available()) << SDL_GetError();
+      std::this_thread::sleep_for(100ms);
+    }
+    const std::vector<std::int16_t> written = Written();
+    ASSERT_GE(written.size(), std::size_t{2 * AudioStream::kPeriodFrames}) << gain;
+    for (std::size_t k = 0; k < written.size(); ++k) {
+      const float disc = static_cast<float>(CdSample(static_cast<std::int64_t>(k)));
+      const int sum =
+          static_cast<int>(std::nearbyint(disc * heard)) + (k % 2 == 0 ? 16384 : -16384);
+      ASSERT_EQ(written[k], std::clamp(sum, -32768, 32767)) << "gain " << gain << " sample " << k;
+    }
+  }
+}
+
 TEST_F(AudioStreamTest, WithoutTheFocusTheEffectsAreLeftOutAndTheCdPlaysOn) {
   SawSource cd;
   int effectCalls = 0;
