@@ -115,12 +115,12 @@ TEST_F(AudioStreamTest, TheCdGainScalesTheDiscAloneAndLeavesItWholeAtOne) {
       stream.SetCd(cd);
       stream.SetCdGain(gain);
       stream.SetCdActive(cd, true);
-      stream.SetEffects(&HalfScale);
+      stream.SetEffects(AudioStream::Lane::Quick, &HalfScale);
       ASSERT_TRUE(stream.Available()) << SDL_GetError();
       std::this_thread::sleep_for(100ms);
     }
     const std::vector<std::int16_t> written = Written();
-    ASSERT_GE(written.size(), std::size_t{2 * AudioStream::kPeriodFrames}) << gain;
+    ASSERT_GE(written.size(), std::size_t{2 * AudioStream::kSharedPeriodFrames}) << gain;
     for (std::size_t k = 0; k < written.size(); ++k) {
       const float disc = static_cast<float>(CdSample(static_cast<std::int64_t>(k)));
       const int sum =
