@@ -10,7 +10,7 @@ packages=(
   libcdio-dev libcdio-paranoia-dev libcue-dev libsndfile1-dev libcairo2-dev
   fonts-dejavu-core fonts-dejavu-extra
   clang-tidy
-  libx11-dev libgtest-dev libgmock-dev libbenchmark-dev clang-format clang libclang-rt-14-dev
+  libx11-dev libxext-dev libgtest-dev libgmock-dev libbenchmark-dev clang-format clang libclang-rt-14-dev
   xvfb xauth xfonts-base openbox xdotool x11-utils imagemagick sox python3
   desktop-file-utils man-db librsvg2-bin dpkg-dev file appstream lintian
   libsdbus-c++-dev libsystemd-dev dbus dbus-daemon dbus-bin playerctl pulseaudio pulseaudio-utils

@@ -117,6 +117,7 @@ void TDXDraw::Initialize() {
   if (!window_) MakeWindow();
   SDL_ShowWindow(window_.get());
   if (windowed_) FitIntoWorkArea();
+  server_ = ServerFrames::Open(*window_, kWidth, kHeight);
   frame_.reset(SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_ARGB8888));
   if (!frame_) throw std::runtime_error(SdlError("cannot create the frame"));
   text_ = std::make_unique<TextCanvas>();
@@ -204,12 +205,18 @@ void TDXDraw::Show(SDL_Surface& screen, const FramePlacement& place,
     }
   }
   SDL_UpdateWindowSurfaceRects(window_.get(), updated.data(), static_cast<int>(updated.size()));
+  std::vector<SurfaceRect> sent;
+  for (const SDL_Rect& a : areas) sent.push_back({a.x, a.y, a.x + a.w, a.y + a.h});
+  KeepShown(sent);
+}
+
+void TDXDraw::KeepShown(const std::vector<SurfaceRect>& areas) {
   if (shownOnSpare_) return;
   // The shown copy takes the squares just sent, and nothing else.
-  for (const SDL_Rect& area : areas) {
-    for (int y = area.y; y < area.y + area.h; ++y) {
-      std::memcpy(shown_ + static_cast<std::size_t>(y) * kWidth + area.x, surface_.Row(y) + area.x,
-                  static_cast<std::size_t>(area.w));
+  for (const SurfaceRect& area : areas) {
+    for (int y = area.top; y < area.bottom; ++y) {
+      std::memcpy(shown_ + static_cast<std::size_t>(y) * kWidth + area.left,
+                  surface_.Row(y) + area.left, static_cast<std::size_t>(area.right - area.left));
     }
   }
 }
@@ -256,11 +263,12 @@ std::vector<SDL_Rect> TDXDraw::ChangedAreas(const std::vector<SurfaceRect>* area
 
 void TDXDraw::Present() {
   if (!Ready()) return;
-  std::optional<std::vector<SurfaceRect>> changed;
+  std::optional<FrameComposition::Composed> frame;
   const bool composed = composition_.InUse();
   if (composed) {
     std::swap(surface_, spare_);
-    changed = composition_.Compose(surface_, staleSurfaces_ > 0).changed;
+    slot_ ^= 1;
+    frame = composition_.Compose(surface_, staleSurfaces_ > 0);
     staleSurfaces_ = std::max(0, staleSurfaces_ - 1);
   }
   // A frame drawn directly leaves neither surface a composed frame.
@@ -268,8 +276,20 @@ void TDXDraw::Present() {
   // Where what the window shows is known from changes, all of it goes once.
   if (composed != shownOnSpare_) exposed_ = true;
   shownOnSpare_ = composed;
+  int width = 0;
+  int height = 0;
+  SDL_GetWindowSize(window_.get(), &width, &height);
+  const bool onServer = server_ && server_->Fits(width, height);
+  if (onServer != onServer_) exposed_ = true;
+  onServer_ = onServer;
+  if (onServer) {
+    PresentOnServer(width, height, frame ? &*frame : nullptr);
+    return;
+  }
+  // The pixmaps miss what this path draws.
+  if (server_) server_->Forget();
   // A frame drawn exactly as the last one leaves the window alone.
-  if (!exposed_ && changed && changed->empty()) return;
+  if (!exposed_ && frame && frame->changed.empty()) return;
   SDL_Surface* screen = SDL_GetWindowSurface(window_.get());
   if (screen == nullptr) {
     lost_ = true;
@@ -283,9 +303,40 @@ void TDXDraw::Present() {
     SDL_UpdateWindowSurface(window_.get());
     Show(*screen, place, {SDL_Rect{0, 0, kWidth, kHeight}});
   } else {
-    const std::vector<SDL_Rect> areas = ChangedAreas(changed ? &*changed : nullptr);
+    const std::vector<SDL_Rect> areas = ChangedAreas(frame ? &frame->changed : nullptr);
     if (!areas.empty()) Show(*screen, place, areas);
   }
+  exposed_ = false;
+}
+
+void TDXDraw::PresentOnServer(int windowWidth, int windowHeight,
+                              const FrameComposition::Composed* frame) {
+  if (!server_->Prepare(windowWidth, windowHeight, palette_)) exposed_ = true;
+  const std::vector<SurfaceRect> whole = {surface_.Bounds()};
+  const auto rects = [](const std::vector<SDL_Rect>& areas) {
+    std::vector<SurfaceRect> result;
+    for (const SDL_Rect& a : areas) result.push_back({a.x, a.y, a.x + a.w, a.y + a.h});
+    return result;
+  };
+  // The pixmap takes what was drawn on its surface since it was last sent; the window, from
+  // it, where the frame differs from the last one.
+  std::vector<SurfaceRect> uploaded;
+  std::vector<SurfaceRect> shown;
+  if (!server_->Holds(slot_)) {
+    uploaded = whole;
+  } else if (frame) {
+    uploaded = frame->drawn;
+  }
+  if (frame) {
+    shown = exposed_ ? whole : rects(ChangedAreas(&frame->changed));
+  } else {
+    // Drawn directly: the window and the pixmap both hold the shown copy.
+    if (exposed_ && server_->Holds(slot_)) uploaded = whole;
+    if (uploaded.empty()) uploaded = rects(ChangedAreas(nullptr));
+    shown = exposed_ ? whole : uploaded;
+    KeepShown(uploaded);
+  }
+  server_->Send(slot_, surface_, uploaded, shown, exposed_);
   exposed_ = false;
 }
 
