@@ -328,7 +328,11 @@ void TDXDraw::PresentOnServer(int windowWidth, int windowHeight,
     uploaded = frame->drawn;
   }
   if (frame) {
-    shown = exposed_ ? whole : rects(ChangedAreas(&frame->changed));
+    if (exposed_) {
+      shown = whole;
+    } else if (!frame->changed.empty()) {
+      shown = rects(ChangedAreas(&frame->changed));
+    }
   } else {
     // Drawn directly: the window and the pixmap both hold the shown copy.
     if (exposed_ && server_->Holds(slot_)) uploaded = whole;

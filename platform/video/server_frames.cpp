@@ -76,6 +76,7 @@ struct ServerFrames::Connection {
   // Whether the server may still read the staging image.
   bool pending = false;
   std::optional<MappedPalette> mapped;
+  ColorTable mappedFrom{};
   // Set once the server refused pixmaps or an image: the window surface serves from then on.
   bool broken = false;
 
@@ -203,11 +204,12 @@ bool ServerFrames::Prepare(int windowWidth, int windowHeight, const ColorTable& 
   x_->windowWidth = windowWidth;
   x_->windowHeight = windowHeight;
   if (k != x_->scale && !x_->MakeFrames(k)) x_->broken = true;
-  const MappedPalette mapped = x_->Map(palette);
-  if (mapped != x_->mapped) {
+  if (palette != x_->mappedFrom || !x_->mapped) {
+    const MappedPalette mapped = x_->Map(palette);
+    if (mapped != x_->mapped) Forget();
+    same = same && mapped == x_->mapped;
     x_->mapped = mapped;
-    Forget();
-    same = false;
+    x_->mappedFrom = palette;
   }
   return same && !x_->broken;
 }
@@ -220,6 +222,8 @@ void ServerFrames::Send(int slot, const IndexedSurface& surface,
                         const std::vector<SurfaceRect>& uploaded,
                         const std::vector<SurfaceRect>& shown, bool border) {
   if (x_->broken || !x_->staging || !x_->mapped) return;
+  // A frame like the last one costs the server nothing.
+  if (uploaded.empty() && shown.empty() && !border) return;
   Display* display = x_->X();
   const Pixmap pixmap = x_->pixmaps[static_cast<std::size_t>(slot)].Get();
   const int k = x_->scale;
