@@ -318,16 +318,14 @@ void TDXDraw::PresentOnServer(int windowWidth, int windowHeight,
     for (const SDL_Rect& a : areas) result.push_back({a.x, a.y, a.x + a.w, a.y + a.h});
     return result;
   };
-  // The pixmap takes what was drawn on its surface since it was last sent; the window, from
-  // it, where the frame differs from the last one.
+  // A pixmap that holds nothing takes the whole surface; else what was drawn on the surface
+  // since it was last sent. The window takes the frame where it differs from the last one.
   std::vector<SurfaceRect> uploaded;
+  std::vector<SurfaceRect> drawn;
   std::vector<SurfaceRect> shown;
-  if (!server_->Holds(slot_)) {
-    uploaded = whole;
-  } else if (frame) {
-    uploaded = frame->drawn;
-  }
+  if (!server_->Holds(slot_)) uploaded = whole;
   if (frame) {
+    if (uploaded.empty()) drawn = frame->drawn;
     if (exposed_) {
       shown = whole;
     } else if (!frame->changed.empty()) {
@@ -335,12 +333,12 @@ void TDXDraw::PresentOnServer(int windowWidth, int windowHeight,
     }
   } else {
     // Drawn directly: the window and the pixmap both hold the shown copy.
-    if (exposed_ && server_->Holds(slot_)) uploaded = whole;
-    if (uploaded.empty()) uploaded = rects(ChangedAreas(nullptr));
-    shown = exposed_ ? whole : uploaded;
-    KeepShown(uploaded);
+    if (exposed_) uploaded = whole;
+    if (uploaded.empty()) drawn = rects(ChangedAreas(nullptr));
+    shown = exposed_ ? whole : uploaded.empty() ? drawn : uploaded;
+    KeepShown(uploaded.empty() ? drawn : uploaded);
   }
-  server_->Send(slot_, surface_, uploaded, shown, exposed_);
+  server_->Send(slot_, surface_, uploaded, drawn, shown, exposed_);
   exposed_ = false;
 }
 

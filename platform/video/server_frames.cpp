@@ -45,6 +45,62 @@ std::optional<int> ChannelShift(unsigned long mask) {
   return shift;
 }
 
+bool OverlapsAny(const SurfaceRect& area, const std::vector<SurfaceRect>& areas) {
+  return std::any_of(areas.begin(), areas.end(),
+                     [&](const SurfaceRect& a) { return a.Overlaps(area); });
+}
+
+// Overlapping areas as their bounding boxes, until none overlap.
+std::vector<SurfaceRect> Merged(std::vector<SurfaceRect> areas) {
+  for (bool merged = true; merged;) {
+    merged = false;
+    for (std::size_t i = 0; i < areas.size() && !merged; ++i) {
+      for (std::size_t j = i + 1; j < areas.size(); ++j) {
+        if (areas[i].Overlaps(areas[j])) {
+          areas[i] = areas[i].Union(areas[j]);
+          areas.erase(areas.begin() + static_cast<std::ptrdiff_t>(j));
+          merged = true;
+          break;
+        }
+      }
+    }
+  }
+  return areas;
+}
+
+// The parts of area outside every one of cuts, as rectangles.
+std::vector<SurfaceRect> Without(const SurfaceRect& area, const std::vector<SurfaceRect>& cuts) {
+  std::vector<SurfaceRect> pieces = {area};
+  for (const SurfaceRect& cut : cuts) {
+    std::vector<SurfaceRect> next;
+    for (const SurfaceRect& p : pieces) {
+      const SurfaceRect i = p.Intersection(cut);
+      if (i.Empty()) {
+        next.push_back(p);
+        continue;
+      }
+      // Above, below, then left and right of the cut.
+      const SurfaceRect parts[4] = {{p.left, p.top, p.right, i.top},
+                                    {p.left, i.bottom, p.right, p.bottom},
+                                    {p.left, i.top, i.left, i.bottom},
+                                    {i.right, i.top, p.right, i.bottom}};
+      for (const SurfaceRect& part : parts) {
+        if (!part.Empty()) next.push_back(part);
+      }
+    }
+    pieces = std::move(next);
+  }
+  return pieces;
+}
+
+// Frame pixels converted through the staging image onto a drawable, at (left, top) there.
+struct Put {
+  SurfaceRect area;
+  Drawable target;
+  int left;
+  int top;
+};
+
 }  // namespace
 
 // The staging image, shared with the server.
@@ -72,6 +128,8 @@ struct ServerFrames::Connection {
   FramePlacement place{};
   std::array<XPixmap, 2> pixmaps;
   std::array<bool, 2> holds{};
+  // Where each pixmap lacks what its surface holds, the surface having been drawn again there.
+  std::array<std::vector<SurfaceRect>, 2> missing;
   std::unique_ptr<Staging> staging;
   // Whether the server may still read the staging image.
   bool pending = false;
@@ -88,6 +146,7 @@ struct ServerFrames::Connection {
     pixmaps = {};
     staging.reset();
     holds = {};
+    for (auto& m : missing) m.clear();
     const auto width = static_cast<unsigned>(frameWidth * k);
     const auto height = static_cast<unsigned>(frameHeight * k);
     auto made = std::make_unique<Staging>();
@@ -122,6 +181,32 @@ struct ServerFrames::Connection {
     staging = std::move(made);
     scale = k;
     return true;
+  }
+
+  // Converts the areas into the staging image, where each frame pixel has its own place, and
+  // has the server take them from there.
+  void Put(const IndexedSurface& surface, const std::vector<tornello::Put>& puts) {
+    XImage& image = *staging->image;
+    const int k = scale;
+    for (std::size_t i = 0; i < puts.size(); ++i) {
+      const SurfaceRect area = puts[i].area.Intersection(surface.Bounds());
+      if (area.Empty()) continue;
+      const int width = area.right - area.left;
+      for (int y = area.top; y < area.bottom; ++y) {
+        PaintRow(surface.Row(y) + area.left, width, *mapped, k,
+                 reinterpret_cast<std::uint8_t*>(image.data) +
+                     static_cast<std::ptrdiff_t>(y * k) * image.bytes_per_line +
+                     static_cast<std::ptrdiff_t>(area.left * k) * 4,
+                 image.bytes_per_line);
+      }
+      // The server's word comes after the last piece: it reads the pieces in order.
+      const bool last = i + 1 == puts.size();
+      XShmPutImage(X(), puts[i].target, gc.Get(), &image, area.left * k, area.top * k,
+                   puts[i].left + area.left * k, puts[i].top + area.top * k,
+                   static_cast<unsigned>(width * k),
+                   static_cast<unsigned>((area.bottom - area.top) * k), last ? True : False);
+      pending = pending || last;
+    }
   }
 
   void WaitForImage() {
@@ -214,41 +299,57 @@ bool ServerFrames::Prepare(int windowWidth, int windowHeight, const ColorTable& 
   return same && !x_->broken;
 }
 
-void ServerFrames::Forget() { x_->holds = {}; }
+void ServerFrames::Forget() {
+  x_->holds = {};
+  for (auto& m : x_->missing) m.clear();
+}
 
 bool ServerFrames::Holds(int slot) const { return x_->holds[static_cast<std::size_t>(slot)]; }
 
 void ServerFrames::Send(int slot, const IndexedSurface& surface,
                         const std::vector<SurfaceRect>& uploaded,
+                        const std::vector<SurfaceRect>& drawn,
                         const std::vector<SurfaceRect>& shown, bool border) {
   if (x_->broken || !x_->staging || !x_->mapped) return;
   // A frame like the last one costs the server nothing.
-  if (uploaded.empty() && shown.empty() && !border) return;
+  if (uploaded.empty() && drawn.empty() && shown.empty() && !border) return;
   Display* display = x_->X();
-  const Pixmap pixmap = x_->pixmaps[static_cast<std::size_t>(slot)].Get();
-  const int k = x_->scale;
-  XImage& image = *x_->staging->image;
-  x_->WaitForImage();
-  for (std::size_t i = 0; i < uploaded.size(); ++i) {
-    const SurfaceRect area = uploaded[i].Intersection(surface.Bounds());
-    if (area.Empty()) continue;
-    const int width = area.right - area.left;
-    for (int y = area.top; y < area.bottom; ++y) {
-      PaintRow(surface.Row(y) + area.left, width, *x_->mapped, k,
-               reinterpret_cast<std::uint8_t*>(image.data) +
-                   static_cast<std::ptrdiff_t>(y * k) * image.bytes_per_line +
-                   static_cast<std::ptrdiff_t>(area.left * k) * 4,
-               image.bytes_per_line);
-    }
-    // The server's word comes after the last piece: it reads the pieces in order.
-    const bool last = i + 1 == uploaded.size();
-    XShmPutImage(display, pixmap, x_->gc.Get(), &image, area.left * k, area.top * k, area.left * k,
-                 area.top * k, static_cast<unsigned>(width * k),
-                 static_cast<unsigned>((area.bottom - area.top) * k), last ? True : False);
-    x_->pending = x_->pending || last;
-    if (area == surface.Bounds()) x_->holds[static_cast<std::size_t>(slot)] = true;
-  }
+  const auto s = static_cast<std::size_t>(slot);
+  const Pixmap pixmap = x_->pixmaps[s].Get();
   const FramePlacement& place = x_->place;
+  const int k = x_->scale;
+  std::vector<SurfaceRect>& missing = x_->missing[s];
+  x_->WaitForImage();
+  // What the surface holds goes into the pixmap; what was drawn again straight onto the
+  // window, and into the pixmap only once a frame leaves it alone, so that what changes every
+  // frame (the turning label) crosses to the server once, as it did without pixmaps.
+  std::vector<Put> puts;
+  for (const SurfaceRect& area : uploaded) {
+    puts.push_back({area, pixmap, 0, 0});
+    if (area == surface.Bounds()) {
+      missing.clear();
+      x_->holds[s] = true;
+    }
+  }
+  std::vector<SurfaceRect> stillMissing;
+  for (const SurfaceRect& area : missing) {
+    if (OverlapsAny(area, drawn)) {
+      stillMissing.push_back(area);
+    } else {
+      puts.push_back({area, pixmap, 0, 0});
+    }
+  }
+  for (const SurfaceRect& area : drawn) stillMissing.push_back(area);
+  missing = Merged(std::move(stillMissing));
+  std::vector<SurfaceRect> copied;
+  for (const SurfaceRect& area : shown) {
+    for (const SurfaceRect& m : missing) {
+      const SurfaceRect direct = area.Intersection(m);
+      if (!direct.Empty()) puts.push_back({direct, x_->window, place.left, place.top});
+    }
+    for (const SurfaceRect& piece : Without(area, missing)) copied.push_back(piece);
+  }
+  x_->Put(surface, puts);
   if (border) {
     const auto band = [](int left, int top, int right, int bottom) {
       return XRectangle{static_cast<short>(left), static_cast<short>(top),
@@ -265,7 +366,7 @@ void ServerFrames::Send(int slot, const IndexedSurface& surface,
     XSetForeground(display, x_->gc.Get(), 0);
     XFillRectangles(display, x_->window, x_->gc.Get(), bands, 4);
   }
-  for (const SurfaceRect& area : shown) {
+  for (const SurfaceRect& area : copied) {
     XCopyArea(display, pixmap, x_->window, x_->gc.Get(), area.left * k, area.top * k,
               static_cast<unsigned>((area.right - area.left) * k),
               static_cast<unsigned>((area.bottom - area.top) * k), place.left + area.left * k,

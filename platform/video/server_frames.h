@@ -34,11 +34,13 @@ class ServerFrames {
   void Forget();
   // Whether pixmap slot (0 or 1) holds what its surface held when last sent.
   bool Holds(int slot) const;
-  // Converts the areas of surface (frame pixels) into pixmap slot, then has the server copy
-  // the areas shown from it onto the window; border: the black around the frame too. Waits
-  // for the server to finish with the image first, and flushes at the end, without waiting.
+  // Brings pixmap slot (0 or 1) and the window to surface: uploaded, areas of the surface
+  // (frame pixels) the pixmap takes; drawn, areas drawn again since the slot was last sent;
+  // shown, the areas the window takes; border: the black around the frame too. Waits for the
+  // server to finish with the staging image first, and flushes at the end, without waiting.
   void Send(int slot, const IndexedSurface& surface, const std::vector<SurfaceRect>& uploaded,
-            const std::vector<SurfaceRect>& shown, bool border);
+            const std::vector<SurfaceRect>& drawn, const std::vector<SurfaceRect>& shown,
+            bool border);
 
  private:
   struct Connection;
