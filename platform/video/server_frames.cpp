@@ -45,29 +45,6 @@ std::optional<int> ChannelShift(unsigned long mask) {
   return shift;
 }
 
-bool OverlapsAny(const SurfaceRect& area, const std::vector<SurfaceRect>& areas) {
-  return std::any_of(areas.begin(), areas.end(),
-                     [&](const SurfaceRect& a) { return a.Overlaps(area); });
-}
-
-// Overlapping areas as their bounding boxes, until none overlap.
-std::vector<SurfaceRect> Merged(std::vector<SurfaceRect> areas) {
-  for (bool merged = true; merged;) {
-    merged = false;
-    for (std::size_t i = 0; i < areas.size() && !merged; ++i) {
-      for (std::size_t j = i + 1; j < areas.size(); ++j) {
-        if (areas[i].Overlaps(areas[j])) {
-          areas[i] = areas[i].Union(areas[j]);
-          areas.erase(areas.begin() + static_cast<std::ptrdiff_t>(j));
-          merged = true;
-          break;
-        }
-      }
-    }
-  }
-  return areas;
-}
-
 // The parts of area outside every one of cuts, as rectangles.
 std::vector<SurfaceRect> Without(const SurfaceRect& area, const std::vector<SurfaceRect>& cuts) {
   std::vector<SurfaceRect> pieces = {area};
@@ -331,16 +308,11 @@ void ServerFrames::Send(int slot, const IndexedSurface& surface,
       x_->holds[s] = true;
     }
   }
-  std::vector<SurfaceRect> stillMissing;
+  // Outside what was drawn now, the surface still holds what it held when last sent.
   for (const SurfaceRect& area : missing) {
-    if (OverlapsAny(area, drawn)) {
-      stillMissing.push_back(area);
-    } else {
-      puts.push_back({area, pixmap, 0, 0});
-    }
+    for (const SurfaceRect& piece : Without(area, drawn)) puts.push_back({piece, pixmap, 0, 0});
   }
-  for (const SurfaceRect& area : drawn) stillMissing.push_back(area);
-  missing = Merged(std::move(stillMissing));
+  missing = drawn;
   std::vector<SurfaceRect> copied;
   for (const SurfaceRect& area : shown) {
     for (const SurfaceRect& m : missing) {
