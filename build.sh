@@ -8,6 +8,7 @@ packages=(
   build-essential cmake pkg-config git
   libsdl2-dev libsdl2-ttf-dev libopenal-dev libopenal1
   libcdio-dev libcdio-paranoia-dev libcue-dev libsndfile1-dev libcairo2-dev
+  libdiscid-dev libcurl4-openssl-dev nlohmann-json3-dev
   fonts-dejavu-core fonts-dejavu-extra
   clang-tidy
   libx11-dev libxext-dev libgtest-dev libgmock-dev libbenchmark-dev clang-format clang libclang-rt-14-dev
@@ -38,10 +39,7 @@ build() {
 
 run_tests() {
   local dir=$1
-  # A test that fails runs once more, and only a second failure fails the run: the drive
-  # session's sanitizer run still meets a timing it does not mean to test about half the time
-  # on a clean machine (its cause is being looked into); a fault fails twice.
-  ctest --test-dir "$dir" --output-on-failure -j "$(nproc)" --timeout 600 --repeat until-pass:2
+  ctest --test-dir "$dir" --output-on-failure -j "$(nproc)" --timeout 600
 }
 
 werror=OFF
@@ -75,7 +73,7 @@ case "${1:-}" in
         -DTORNELLO_WERROR=$werror
       cmake --build build-tsan -j "$(nproc)" --target tornello_tests emulated_drive_tests
       ctest --test-dir build-tsan --output-on-failure -j "$(nproc)" --timeout 600 \
-        -R 'PlaybackEngine|Polling|MediaPlayer|SdlAudio|EmulatedDrive'
+        -R 'PlaybackEngine|Polling|MediaPlayer|SdlAudio|EmulatedDrive|DiscLookup'
       # CI also fuzzes the disc image path briefly and installs and starts the Debian package.
       tools/fuzz_disc_image.sh 60
       tools/package_check.sh build-package

@@ -76,6 +76,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     }
     if (arg == "--window") {
       line.windowed = true;
+    } else if (arg == "--no-lookup") {
+      line.lookup = false;
     } else if (arg.empty() || arg.front() == '-' || discGiven) {
       line.action = CommandLine::Action::Usage;
       return line;
@@ -88,16 +90,17 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
 }
 
 std::string UsageText() {
-  return "Usage: tornello [--window] [DISC]\n"
+  return "Usage: tornello [--window] [--no-lookup] [DISC]\n"
          "Plays an audio CD on a turntable.\n\n"
          "DISC is a CD device (/dev/sr0) or a disc image (.cue, .toc, .nrg), also as a\n"
          "file:// URI; without it the system's default CD drive is used.\n\n"
-         "  --window   show the turntable in a window instead of full screen\n"
-         "  --help     show this text\n"
-         "  --version  show the version\n\n"
+         "  --window     show the turntable in a window instead of full screen\n"
+         "  --no-lookup  never ask MusicBrainz for the titles of a disc without CD-Text\n"
+         "  --help       show this text\n"
+         "  --version    show the version\n\n"
          "The buttons on the picture answer the mouse. Keys:\n"
-         "  Esc        end the program\n"
-         "  F12        write the screen's colour table to SnapPal.pal in the current folder\n\n"
+         "  Esc          end the program\n"
+         "  F12          write the screen's colour table to SnapPal.pal in the current folder\n\n"
          "The manual: man tornello\n";
 }
 

@@ -1,4 +1,5 @@
-// The program's arguments: an optional CD device or disc image, --window, --help, --version.
+// The program's arguments: an optional CD device or disc image, --window, --no-lookup, --help,
+// --version.
 #pragma once
 
 #include <optional>
@@ -12,6 +13,8 @@ struct CommandLine {
   // Empty for the system's default drive.
   std::string disc;
   bool windowed = false;
+  // Whether pressed discs without titles are looked up on MusicBrainz.
+  bool lookup = true;
 };
 
 CommandLine ParseCommandLine(const std::vector<std::string>& args);

@@ -46,19 +46,23 @@ std::string WindowTitle(const NowPlaying& now, const std::string& caption) {
 }
 
 DesktopLink::DesktopLink(TApplication& application, TDXDraw& display, TMediaPlayer& cd,
-                         const PlayerState& state)
+                         const PlayerState& state, std::optional<LookupSettings> lookup)
     : application_(application),
       display_(display),
       cd_(cd),
       state_(state),
       control_(application.Title(), kDesktopEntry,
                [&application](MediaCommand command) { application.PostCommand(command); }),
-      title_(application.Title()) {}
+      title_(application.Title()) {
+  if (lookup)
+    titles_ = std::make_unique<TitleLookup>(application, std::move(*lookup), [this] { Update(); });
+}
 
 void DesktopLink::Update() {
   // Called after every frame: the same place of the same disc (its contents never change)
   // describes the same, so nothing is built again.
-  const DiscPlace place = cd_.Place();
+  DiscPlace place = cd_.Place();
+  if (titles_) place.toc = titles_->Titled(place.toc, cd_.PlaysDrive());
   if (described_ && state_.Playing == describedPlaying_ && place.mode == describedPlace_.mode &&
       place.toc == describedPlace_.toc && place.position == describedPlace_.position) {
     return;

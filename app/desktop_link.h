@@ -2,8 +2,10 @@
 // window's title, both following the turntable and the disc.
 #pragma once
 
+#include <memory>
 #include <string>
 
+#include "app/title_lookup.h"
 #include "platform/cd/media_player.h"
 #include "platform/desktop/media_control.h"
 #include "platform/video/application.h"
@@ -25,9 +27,9 @@ std::string WindowTitle(const NowPlaying& now, const std::string& caption);
 class DesktopLink {
  public:
   // Commands from the desktop go to the application's loop. Every reference must outlive the
-  // link.
+  // link. With look-up settings, pressed discs without titles of their own are looked up.
   DesktopLink(TApplication& application, TDXDraw& display, TMediaPlayer& cd,
-              const PlayerState& state);
+              const PlayerState& state, std::optional<LookupSettings> lookup);
 
   // Tells the desktop what has changed; called on the loop's thread after each event or tick.
   void Update();
@@ -38,6 +40,7 @@ class DesktopLink {
   TMediaPlayer& cd_;
   const PlayerState& state_;
   MediaControl control_;
+  std::unique_ptr<TitleLookup> titles_;
   std::string title_;
   std::string streamName_;
   // What was described last.

@@ -8,6 +8,7 @@
 #include "app/real_components.h"
 #include "app/version.h"
 #include "platform/desktop/sound_identity.h"
+#include "platform/lookup/title_cache.h"
 
 namespace tornello {
 namespace {
@@ -18,6 +19,17 @@ namespace {
 constexpr int kDesktopIntervalMs = 500;
 constexpr int kDesktopEarlyMs = 150;
 constexpr const char* kIconName = "tornello";
+
+// MusicBrainz (or TORNELLO_MUSICBRAINZ_URL), the user's cache, the User-Agent MusicBrainz asks
+// for: the program, its version and a way to reach its maintainers.
+LookupSettings ProgramLookupSettings() {
+  LookupSettings settings;
+  settings.baseUrl = LookupBaseUrl();
+  settings.cacheFolder = DefaultCacheFolder();
+  settings.userAgent =
+      std::string("Ovirel-Tornello/") + TORNELLO_VERSION + " ( " + TORNELLO_CONTACT + " )";
+  return settings;
+}
 
 int Run(const CommandLine& line) {
   IdentifySoundStreams(TMainForm::kCaption, kIconName);
@@ -44,7 +56,8 @@ int Run(const CommandLine& line) {
     application.ShowError("cannot start the display: " + application.VideoError());
     return 1;
   }
-  DesktopLink desktop(application, components.Display(), components.Cd(), form.Player().State());
+  DesktopLink desktop(application, components.Display(), components.Cd(), form.Player().State(),
+                      line.lookup ? std::optional(ProgramLookupSettings()) : std::nullopt);
   desktopLink = &desktop;
   // The desktop hears of changes also while the program is inactive.
   TDXTimer desktopTimer(clock, kDesktopIntervalMs);

@@ -27,9 +27,6 @@ void TMainForm::Create() {
 }
 
 void TMainForm::FormCreate() {
-  // The form's own window covers nothing: all the user sees comes from the display.
-  clientWidth_ = 0;
-  clientHeight_ = 0;
   const ColorTable table = components_.BuildColorTable();
   components_.DXDraw().SetColorTables(table);
   components_.DXDraw().ApplyColorTable();

@@ -35,9 +35,6 @@ class TMainForm final : public FormEvents {
   const Turntable& Player() const { return turntable_; }
   Turntable& Player() { return turntable_; }
 
-  int ClientWidth() const { return clientWidth_; }
-  int ClientHeight() const { return clientHeight_; }
-
   void Shown() override;
   void KeyDown(int virtualKey) override { FormKeyDown(virtualKey); }
   void MouseDown(int x, int y) override { turntable_.DXDrawMouseDown(x, y); }
@@ -55,8 +52,6 @@ class TMainForm final : public FormEvents {
   FormComponents& components_;
   std::function<void()> terminate_;
   std::function<void(const std::string&)> showError_;
-  int clientWidth_ = 640;
-  int clientHeight_ = 480;
   bool closed_ = false;
   Turntable turntable_;
 };

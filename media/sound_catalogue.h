@@ -30,10 +30,6 @@ class TWaveCollectionItem final : public Sound {
   const WaveData& Wave() const { return wave_; }
   // Hundredths of a decibel, -10000 (silent) to 0 (full level); 0 at start.
   int Volume() const { return volume_; }
-  // Always the centre: both channels at full level.
-  int Pan() const { return 0; }
-  // Always 0: the wave's own rate.
-  int Frequency() const { return 0; }
 
   // Without a sound device every one of these does nothing. A copy the device cannot make
   // throws std::runtime_error; any other failure of the device simply has no effect.

@@ -16,7 +16,10 @@ constexpr const char* kUnknownError = "原因不明のｴﾗｰ";
 }  // namespace
 
 TMediaPlayer::TMediaPlayer(std::string disc, Clock& clock, AudioSinkFactory makeSink)
-    : disc_(std::move(disc)), clock_(clock), makeSink_(std::move(makeSink)) {}
+    : disc_(std::move(disc)),
+      playsDrive_(NamesDrive(disc_)),
+      clock_(clock),
+      makeSink_(std::move(makeSink)) {}
 
 TMediaPlayer::~TMediaPlayer() { Close(); }
 
@@ -44,6 +47,7 @@ void TMediaPlayer::ChangeDisc(const std::string& disc) {
   std::unique_ptr<PlaybackEngine> engine = Start(disc);
   engine_ = std::move(engine);
   disc_ = disc;
+  playsDrive_ = NamesDrive(disc_);
   noWait_ = false;
   changing_ = true;
 }

@@ -46,9 +46,10 @@ class TMediaPlayer final : public CdAudio {
   // Stops the drive's thread and releases the drive; also done by the destructor.
   void Close();
   bool IsOpen() const { return engine_ != nullptr; }
-  TimeFormat GetTimeFormat() const { return format_; }
   // Whether sound reaches an audio device, or the clock alone moves the position.
   bool PlaysOnClock() const;
+  // Whether the disc is in a drive rather than an image.
+  bool PlaysDrive() const { return playsDrive_; }
   // For the desktop: leaves the time format alone.
   DiscPlace Place();
 
@@ -70,7 +71,8 @@ class TMediaPlayer final : public CdAudio {
   void Previous() override;
   void SetNoWait() override { noWait_ = true; }
 
-  // The component's other commands, which the player itself does not send.
+  // The rest of what a CD device offers (track starts, the track count, play from and seek to
+  // an address), kept for the desktop and the tools although the turntable itself sends none.
   // Start of track t (1-based, as the disc numbers it), in the current format; 0 for a track
   // the disc does not hold.
   std::uint32_t TrackPosition(int track);
@@ -88,6 +90,7 @@ class TMediaPlayer final : public CdAudio {
   void PlayOrSeek(bool playing, std::int32_t address, bool wait);
 
   std::string disc_;
+  bool playsDrive_ = false;
   Clock& clock_;
   AudioSinkFactory makeSink_;
   std::unique_ptr<PlaybackEngine> engine_;

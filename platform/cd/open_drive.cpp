@@ -8,6 +8,7 @@
 #include "platform/ascii_case.h"
 #include "platform/cd/device/device_drive.h"
 #include "platform/cd/image/image_drive.h"
+#include "platform/file_fault.h"
 
 namespace tornello {
 
@@ -25,6 +26,8 @@ bool IsDevice(const std::string& disc) {
 
 }  // namespace
 
+bool NamesDrive(const std::string& disc) { return disc.empty() || IsDevice(disc); }
+
 std::unique_ptr<Drive> OpenDrive(const std::string& disc) {
   if (disc.empty()) return OpenDefaultDevice();
   if (IsDevice(disc)) return OpenDevice(disc);
@@ -34,9 +37,8 @@ std::unique_ptr<Drive> OpenDrive(const std::string& disc) {
   if (extension == ".toc") return OpenTocFile(path);
   if (extension == ".nrg") return OpenNrgImage(path);
   std::error_code error;
-  if (!std::filesystem::exists(path, error))
-    throw std::runtime_error(disc + ": No such file or directory");
-  throw std::runtime_error(disc + ": not a CD drive or a disc image (.cue, .toc or .nrg)");
+  if (!std::filesystem::exists(path, error)) throw FileFault(disc, "No such file or directory");
+  throw FileFault(disc, "not a CD drive or a disc image (.cue, .toc or .nrg)");
 }
 
 }  // namespace tornello

@@ -9,6 +9,9 @@
 
 namespace tornello {
 
+// Whether the disc argument names a drive (empty: the default one) rather than an image.
+bool NamesDrive(const std::string& disc);
+
 // Throws std::runtime_error naming the device or file and the fault.
 std::unique_ptr<Drive> OpenDrive(const std::string& disc);
 

@@ -61,6 +61,8 @@ std::string NoDisplayText() {
 
 // An idle loop still wakes now and then for the window system's sake.
 constexpr int kLongestWaitMs = 500;
+// The user event's code that carries posted tasks rather than a media command.
+constexpr Sint32 kTaskCode = -1;
 
 }  // namespace
 
@@ -97,6 +99,30 @@ void TApplication::PostCommand(MediaCommand command) const {
   if (SDL_PushEvent(&event) == 1) wait_.WakeUp();
 }
 
+void TApplication::Post(std::function<void()> task) {
+  if (commandEvent_ == 0) return;
+  {
+    const std::lock_guard lock(tasksMutex_);
+    tasks_.push_back(std::move(task));
+  }
+  SDL_Event event{};
+  event.type = commandEvent_;
+  event.user.code = kTaskCode;
+  if (SDL_PushEvent(&event) == 1) wait_.WakeUp();
+}
+
+void TApplication::RunPostedTasks() {
+  std::vector<std::function<void()>> tasks;
+  {
+    const std::lock_guard lock(tasksMutex_);
+    tasks.swap(tasks_);
+  }
+  for (const auto& task : tasks) {
+    if (terminated_) return;
+    Guarded(task);
+  }
+}
+
 void TApplication::ShowError(const std::string& message) const {
   std::cerr << "tornello: " << message << std::endl;
   // Where the video did not start, a box would need the very display that failed.
@@ -129,6 +155,10 @@ void TApplication::RunDueTimers(std::int64_t nowMs) {
 
 void TApplication::Dispatch(const SDL_Event& event, FormEvents& form, TDXDraw& display) {
   if (commandEvent_ != 0 && event.type == commandEvent_) {
+    if (event.user.code == kTaskCode) {
+      RunPostedTasks();
+      return;
+    }
     Guarded([&] { form.Command(static_cast<MediaCommand>(event.user.code)); });
     return;
   }

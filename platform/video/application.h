@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,9 @@ class TApplication {
 
   // Hands a command to the loop's thread; callable from any thread.
   void PostCommand(MediaCommand command) const;
+  // Hands a task to the loop's thread, where it runs between handlers; callable from any
+  // thread. Tasks still waiting when the loop ends never run.
+  void Post(std::function<void()> task);
 
   // The error box, captioned with the title, and the same line on standard error; the line
   // alone where the video did not start.
@@ -74,6 +78,7 @@ class TApplication {
 
   void Dispatch(const SDL_Event& event, FormEvents& form, TDXDraw& display);
   void RunDueTimers(std::int64_t nowMs);
+  void RunPostedTasks();
   int WaitTimeoutMs(std::int64_t nowMs) const;
   template <typename F>
   void Guarded(F&& handler);
@@ -86,6 +91,8 @@ class TApplication {
   Uint32 commandEvent_ = 0;
   bool terminated_ = false;
   EventWait wait_;
+  std::mutex tasksMutex_;
+  std::vector<std::function<void()>> tasks_;
 };
 
 }  // namespace tornello

@@ -12,6 +12,7 @@ struct Case {
   Action action;
   std::string disc;
   bool windowed = false;
+  bool lookup = true;
 };
 
 TEST(CommandLine, ParsesEachForm) {
@@ -30,6 +31,8 @@ TEST(CommandLine, ParsesEachForm) {
       {{"demo.cue", "--window"}, Action::Run, "demo.cue", true},
       {{"--window", "a.cue", "b.cue"}, Action::Usage, ""},
       {{"demo.cue", "--version"}, Action::Version, ""},
+      {{"--no-lookup"}, Action::Run, "", false, false},
+      {{"--no-lookup", "--window", "/dev/sr1"}, Action::Run, "/dev/sr1", true, false},
   };
   for (const Case& c : cases) {
     const CommandLine line = ParseCommandLine(c.args);
@@ -37,6 +40,7 @@ TEST(CommandLine, ParsesEachForm) {
     if (line.action != Action::Run) continue;
     EXPECT_EQ(line.disc, c.disc) << testing::PrintToString(c.args);
     EXPECT_EQ(line.windowed, c.windowed) << testing::PrintToString(c.args);
+    EXPECT_EQ(line.lookup, c.lookup) << testing::PrintToString(c.args);
   }
 }
 

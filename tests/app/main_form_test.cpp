@@ -32,8 +32,6 @@ TEST_F(MainForm, StartsUpInTheComponentsStoredOrder) {
                  "images.colortable", "display.tables", "display.apply", "display.initialize"}));
   EXPECT_EQ(components.soundFormat, (PcmFormat{22050, 2, 16}));
   EXPECT_EQ(components.display.CurrentColorTable()[100], Rgb(1, 2, 3));
-  EXPECT_EQ(form.ClientWidth(), 0);
-  EXPECT_EQ(form.ClientHeight(), 0);
   EXPECT_TRUE(errors.empty());
 }
 

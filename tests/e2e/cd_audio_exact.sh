@@ -5,24 +5,19 @@
 build=$(realpath "$1")
 start_x
 
-SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$E2E_DIR/stream.raw" \
-  "$build/tornello" "$build/demo/demo.cue" >"$E2E_DIR/out.log" 2>&1 &
-pid=$!
-E2E_PIDS+=("$pid")
-win=$(wait_window "Ovirel! Tornello" 30) || fail "no window came up"
-xdotool windowfocus --sync "$win"
-sleep 1
+disc=$build/demo/demo.bin
+capture_audio "$E2E_DIR/stream.raw"
+start_program SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$CAPTURE_FIFO" "$build/demo/demo.cue"
+wait_screen idle 30 'drawn() and track(1)'
 noise_off
 click_frame 557 437  # START/STOP
-sleep 9
+wait_sound 40 "disc_heard('$disc', 1.5)"
 click_frame 483 437  # next track
-sleep 2
+wait_screen track2 20 'track(2)'
+wait_sound 20 "disc_heard('$disc', 1, offset=track_start('$build/demo/demo.cue', 2))"
 click_frame 557 437  # START/STOP again
-sleep 1.5
-xdotool key Escape
-wait_exit "$pid" 3 || fail "still running after Esc"
-[ "$EXIT_CODE" = 0 ] || fail "exit code $EXIT_CODE"
+wait_sound 20 'silent_tail(1.5)'
+quit_program
 
-python3 "$(dirname "$0")/lib/check_cd_audio.py" "$E2E_DIR/stream.raw" "$build/demo" ||
-  fail "see above"
+python3 "$E2E_LIB/check_cd_audio.py" "$CAPTURE_FILE" "$build/demo" || fail "see above"
 echo "cd_audio_exact: the disc's samples reach the stream unchanged"

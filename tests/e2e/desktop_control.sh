@@ -23,19 +23,12 @@ E2E_PIDS+=($!)
 "$build/tests/fake_portal" >"$E2E_DIR/portal.log" 2>&1 &
 E2E_PIDS+=($!)
 
-SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$E2E_DIR/stream.raw" \
-  "$build/tornello" "$build/demo/demo.cue" >"$E2E_DIR/out.log" 2>&1 &
-pid=$!
-E2E_PIDS+=("$pid")
-win=$(wait_window "Ovirel! Tornello" 30) || fail "no window came up"
-xdotool windowfocus --sync "$win"
+capture_audio "$E2E_DIR/stream.raw"
+start_program SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$CAPTURE_FIFO" "$build/demo/demo.cue"
 
 ctl() { playerctl -p tornello "$@"; }
-for i in $(seq 50); do
-  playerctl -l 2>/dev/null | grep -qx tornello && break
-  sleep 0.1
-done
-playerctl -l 2>/dev/null | grep -qx tornello || fail "playerctl finds no player named tornello"
+found_player() { playerctl -l 2>/dev/null | grep -qx tornello; }
+wait_until 5 "playerctl finding a player named tornello" found_player
 
 # wait_for WHAT EXPECTED: polls playerctl WHAT for up to 3 s.
 wait_for() {
@@ -47,7 +40,7 @@ wait_for() {
   done
   fail "playerctl $1 says '$got', not '$2'"
 }
-title_of() { xprop -id "$win" _NET_WM_NAME | sed -n 's/^_NET_WM_NAME(UTF8_STRING) = "\(.*\)"$/\1/p'; }
+title_of() { xprop -id "$WIN" _NET_WM_NAME | sed -n 's/^_NET_WM_NAME(UTF8_STRING) = "\(.*\)"$/\1/p'; }
 
 # The disc's own words, from the cue sheet: the disc's lines, then each track's.
 cue="$build/demo/demo.cue"
@@ -70,15 +63,17 @@ grep -q . "$E2E_DIR/portal.log" && fail "suspend inhibited before play: $(cat "$
 noise_off
 ctl play
 wait_for status Playing
-sleep 8
-screenshot "$E2E_DIR/playing.png"
+demo=$build/demo
+wait_sound 40 "disc_heard('$demo/demo.bin', 1.5)"
+wait_screen playing 10 'track(1)'
+
 [ "$(title_of)" = "$first – Ovirel! Tornello" ] || fail "window title '$(title_of)' in track 1"
 
 ctl next
 wait_for "metadata xesam:title" "$second"
 wait_for "metadata xesam:trackNumber" 2
-sleep 2
-screenshot "$E2E_DIR/track2.png"
+wait_screen track2 10 'track(2)'
+wait_sound 20 "disc_heard('$demo/demo.bin', 1, offset=track_start('$demo/demo.cue', 2))"
 [ "$(title_of)" = "$second – Ovirel! Tornello" ] || fail "window title '$(title_of)' in track 2"
 
 [ "$(cat "$E2E_DIR/portal.log")" = "inhibit 4 Playing a disc" ] ||
@@ -87,19 +82,13 @@ ctl stop
 wait_for status Stopped
 wait_for "metadata xesam:trackNumber" 1
 wait_for position 0.000000
-sleep 1.5
-screenshot "$E2E_DIR/stopped.png"
+wait_screen stopped 10 'track(1)'
+wait_sound 20 'silent_tail(1.5)'
 [ "$(title_of)" = "Ovirel! Tornello" ] || fail "window title '$(title_of)' after stop"
 
-for i in $(seq 30); do
-  grep -q '^close ' "$E2E_DIR/portal.log" && break
-  sleep 0.1
-done
-grep -q '^close ' "$E2E_DIR/portal.log" || fail "stop did not give the suspend inhibit back"
+wait_until 3 "stop giving the suspend inhibit back" grep -q '^close ' "$E2E_DIR/portal.log"
 
-xdotool key Escape
-wait_exit "$pid" 3 || fail "still running after Esc"
-[ "$EXIT_CODE" = 0 ] || fail "exit code $EXIT_CODE"
+quit_program
 python3 "$(dirname "$0")/lib/check_desktop_control.py" "$E2E_DIR" "$source/assets" "$build/demo" \
   "$second" || fail "see above"
 echo "desktop_control: playerctl plays, skips and stops the turntable; titles and signals follow"

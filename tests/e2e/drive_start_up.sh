@@ -34,55 +34,37 @@ start_x
 # An enhanced CD, its data session mounted by the desktop.
 drive_set disc "$E2E_DIR/enhanced/disc.cue"
 drive_set busy mounted
-SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$E2E_DIR/cd.raw" LD_PRELOAD="$DRIVE_PRELOAD" \
-  "$build/tornello" >"$E2E_DIR/out.log" 2>&1 &
-pid=$!
-E2E_PIDS+=("$pid")
-win=$(wait_window "Ovirel! Tornello" 30) || fail "the enhanced CD did not start: $(cat "$E2E_DIR/out.log")"
-xdotool windowfocus --sync "$win"
-sleep 1
-screenshot "$E2E_DIR/enhanced.png"
+capture_audio "$E2E_DIR/cd.raw"
+start_program SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$CAPTURE_FIFO" LD_PRELOAD="$DRIVE_PRELOAD"
+wait_screen enhanced 30 'disc_shown()'
 refused "/dev/sr0: the drive is in use by another program"
 noise_off  # the disc's samples alone in the stream
 click_frame 557 437  # START/STOP
-sleep 8
-xdotool key Escape
-wait_exit "$pid" 5 || fail "still running after Esc"
-[ "$EXIT_CODE" = 0 ] || fail "exit code $EXIT_CODE"
+wait_sound 40 "disc_heard('$E2E_DIR/enhanced/disc.bin', 1)"
+quit_program Escape 5
 drive_set busy
 
 # An empty drive at start-up, a disc put in later.
 drive_set disc none
-LD_PRELOAD="$DRIVE_PRELOAD" "$build/tornello" >"$E2E_DIR/out.log" 2>&1 &
-pid=$!
-E2E_PIDS+=("$pid")
-win=$(wait_window "Ovirel! Tornello" 30) || fail "an empty drive did not start: $(cat "$E2E_DIR/out.log")"
-xdotool windowfocus --sync "$win"
-sleep 1
-screenshot "$E2E_DIR/empty.png"
+start_program LD_PRELOAD="$DRIVE_PRELOAD"
+wait_screen empty 30 'drawn() and no_disc_shown()'
 drive_set disc "$E2E_DIR/cd/disc.cue"
-sleep 1.5
-screenshot "$E2E_DIR/inserted.png"
-xdotool key Escape
-wait_exit "$pid" 5 || fail "still running after Esc"
-[ "$EXIT_CODE" = 0 ] || fail "exit code $EXIT_CODE"
+wait_screen inserted 10 'disc_shown()'
+quit_program Escape 5
 
-python3 - "$(dirname "$0")/lib" "$assets" "$E2E_DIR" <<'PY' || fail "see above"
+python3 - "$E2E_LIB" "$assets" "$E2E_DIR" <<'PY' || fail "see above"
 import sys
 sys.path.insert(0, sys.argv[1])
 from drive_screen import DriveScreen
-from frames import load_screenshot
+from frames import Checks, load_screenshot
 screen = DriveScreen(sys.argv[2])
 shot = {name: load_screenshot(f"{sys.argv[3]}/{name}.png") for name in ("enhanced", "empty", "inserted")}
-results = [
-    (screen.disc_shown(shot["enhanced"]), "the enhanced CD beside its mounted data session shows"),
-    (open(f"{sys.argv[3]}/enhanced/disc.bin", "rb").read()[:176400]
-     in open(f"{sys.argv[3]}/cd.raw", "rb").read(), "and its first audio track plays"),
-    (screen.no_disc_shown(shot["empty"]), "an empty drive at start-up: an empty turntable"),
-    (screen.disc_shown(shot["inserted"]), "a disc put in later shows"),
-]
-for ok, message in results:
-    print(("ok   " if ok else "FAIL ") + message)
-sys.exit(0 if all(ok for ok, _ in results) else 1)
+check = Checks()
+check(screen.disc_shown(shot["enhanced"]), "the enhanced CD beside its mounted data session shows")
+check(open(f"{sys.argv[3]}/enhanced/disc.bin", "rb").read()[:176400]
+      in open(f"{sys.argv[3]}/cd.raw", "rb").read(), "and its first audio track plays")
+check(screen.no_disc_shown(shot["empty"]), "an empty drive at start-up: an empty turntable")
+check(screen.disc_shown(shot["inserted"]), "a disc put in later shows")
+check.exit()
 PY
 echo "drive_start_up: clear errors, a mounted data session shared, an empty drive filled later"

@@ -27,30 +27,20 @@ check_fails "$E2E_DIR/garbage.cue" "$E2E_DIR/garbage.cue"
 # With an X server the error box comes up alone, captioned with the title; dismissing it ends
 # the program with 1, and no turntable was ever shown.
 start_x
-"$build/tornello" "$E2E_DIR/missing.cue" >/dev/null 2>"$E2E_DIR/err.log" &
-pid=$!
-E2E_PIDS+=("$pid")
-win=$(wait_window "Ovirel! Tornello" 30) || fail "no error box"
-eval "$(xdotool getwindowgeometry --shell "$win")"
+start_program "$E2E_DIR/missing.cue"
+eval "$(xdotool getwindowgeometry --shell "$WIN")"
 [ "$WIDTH" -lt 640 ] || fail "a ${WIDTH}x$HEIGHT window, not an error box"
-xdotool windowfocus --sync "$win"
 xdotool key Return
-wait_exit "$pid" 5 || fail "the error box did not close"
+wait_exit "$PID" 5 || fail "the error box did not close"
 [ "$EXIT_CODE" = 1 ] || fail "exit code $EXIT_CODE after the error box"
 
 # A request to end the program while the box waits ends it, as failed, and takes the box along.
 for signal in TERM INT; do
-  "$build/tornello" "$E2E_DIR/missing.cue" >/dev/null 2>"$E2E_DIR/err.log" &
-  pid=$!
-  E2E_PIDS+=("$pid")
-  wait_window "Ovirel! Tornello" 30 >/dev/null || fail "no error box before SIG$signal"
-  kill -s "$signal" "$pid"
-  wait_exit "$pid" 1 || fail "still running a second after SIG$signal during the error box"
+  start_program "$E2E_DIR/missing.cue"
+  kill -s "$signal" "$PID"
+  wait_exit "$PID" 1 || fail "still running a second after SIG$signal during the error box"
   [ "$EXIT_CODE" = 1 ] || fail "exit code $EXIT_CODE after SIG$signal during the error box"
-  for i in $(seq 10); do
-    xwininfo -root -tree | grep -qF '"Ovirel! Tornello"' || break
-    sleep 0.1
-  done
-  if xwininfo -root -tree | grep -qF '"Ovirel! Tornello"'; then fail "the error box stays after SIG$signal"; fi
+  box_gone() { ! xwininfo -root -tree | grep -qF '"Ovirel! Tornello"'; }
+  wait_until 1 "the error box going after SIG$signal" box_gone
 done
 echo "no_drive: clear errors, exit code 1, no turntable, the box ends on SIGTERM and SIGINT"

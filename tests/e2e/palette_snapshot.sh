@@ -7,18 +7,13 @@ start_x
 
 mkdir "$E2E_DIR/cwd"
 cd "$E2E_DIR/cwd"
-"$build/tornello" "$build/demo/demo.cue" >"$E2E_DIR/out.log" 2>&1 &
-pid=$!
-E2E_PIDS+=("$pid")
-win=$(wait_window "Ovirel! Tornello" 30) || fail "no window came up"
-xdotool windowfocus --sync "$win"
-sleep 0.5
+start_program "$build/demo/demo.cue"
+wait_screen frame 30 'drawn()'
 
 for keys in F12 shift+F12 ctrl+F12 alt+F12; do
   rm -f SnapPal.pal
   xdotool key "$keys"
-  for _ in $(seq 30); do [ -s SnapPal.pal ] && break; sleep 0.1; done
-  [ -s SnapPal.pal ] || fail "$keys wrote no SnapPal.pal"
+  wait_until 3 "$keys writing SnapPal.pal" test -s SnapPal.pal
   python3 - SnapPal.pal <<'PY' || fail "$keys: wrong palette file"
 import sys
 data = open(sys.argv[1], "rb").read()
@@ -35,8 +30,6 @@ assert colours[0] == (0, 0, 0) and colours[255] == (255, 255, 255)
 PY
 done
 ls -a | grep -v '^\.*$' | grep -qv '^SnapPal.pal$' && fail "stray files: $(ls -a)"
-kill -0 "$pid" || fail "the program ended"
-xdotool key Escape
-wait_exit "$pid" 3 || fail "still running after Esc"
-[ "$EXIT_CODE" = 0 ] || fail "exit code $EXIT_CODE"
+kill -0 "$PID" || fail "the program ended"
+quit_program
 echo "palette_snapshot: F12 with any modifier writes the catalogue's table"

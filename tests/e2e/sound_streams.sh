@@ -13,25 +13,17 @@ pulseaudio -n --daemonize=no --exit-idle-time=-1 --use-pid-file=no \
   --load="module-null-sink sink_name=e2e" --load=module-native-protocol-unix \
   >"$E2E_DIR/pulse.log" 2>&1 &
 E2E_PIDS+=($!)
-for i in $(seq 50); do
-  pactl info >/dev/null 2>&1 && break
-  sleep 0.1
-done
-pactl info >/dev/null 2>&1 || fail "the sound server did not start: $(tail -3 "$E2E_DIR/pulse.log")"
+server_up() { pactl info >/dev/null 2>&1; }
+wait_until 5 "the sound server starting" server_up
 
-SDL_AUDIODRIVER=pulseaudio ALSOFT_DRIVERS=pulse "$build/tornello" "$build/demo/demo.cue" \
-  >"$E2E_DIR/out.log" 2>&1 &
-pid=$!
-E2E_PIDS+=("$pid")
-win=$(wait_window "Ovirel! Tornello" 30) || fail "no window came up"
-xdotool windowfocus --sync "$win"
+start_program SDL_AUDIODRIVER=pulseaudio ALSOFT_DRIVERS=pulse "$build/demo/demo.cue"
 click_frame 557 437 # START/STOP: the click plays, the disc follows
-sleep 1
+has_stream() { pactl list sink-inputs | grep -q '^Sink Input'; }
+wait_until 10 "a stream reaching the sound server" has_stream
 
 # One block of properties per stream: the mixer shows application.name with the icon.
 pactl list sink-inputs >"$E2E_DIR/inputs.txt"
-streams=$(grep -c '^Sink Input' "$E2E_DIR/inputs.txt" || true)
-[ "$streams" -ge 1 ] || fail "no stream reached the sound server"
+streams=$(grep -c '^Sink Input' "$E2E_DIR/inputs.txt")
 for key in application.name application.icon_name; do
   expected=$([ $key = application.name ] && echo "Ovirel! Tornello" || echo tornello)
   count=$(grep -cF "$key = \"$expected\"" "$E2E_DIR/inputs.txt" || true)
@@ -41,7 +33,7 @@ grep -qF 'media.role = "music"' "$E2E_DIR/inputs.txt" || fail "no stream has the
 grep -qF 'media.name = "Audio Stream"' "$E2E_DIR/inputs.txt" && fail "the CD stream is unnamed"
 
 # The window's icon: 64 x 64 pixels, opaque in the middle, clear in the corners.
-xprop -id "$win" -notype 32c _NET_WM_ICON >"$E2E_DIR/icon.txt"
+xprop -id "$WIN" -notype 32c _NET_WM_ICON >"$E2E_DIR/icon.txt"
 python3 - "$E2E_DIR/icon.txt" <<'PY' || fail "the window's icon is not the program's"
 import sys
 words = [int(w) for w in open(sys.argv[1]).read().split("=", 1)[1].replace(",", " ").split()]
@@ -52,6 +44,5 @@ assert alpha(32, 32) == 255 and alpha(0, 0) == 0, (alpha(32, 32), alpha(0, 0))
 assert len(set(pixels[:64 * 64])) > 50, "a flat square, not a picture"
 PY
 
-xdotool key Escape
-wait_exit "$pid" 3 || fail "still running after Esc"
+quit_program
 echo "sound_streams: $streams streams named Ovirel! Tornello with the icon and role; a 64x64 window icon"

@@ -8,18 +8,11 @@ start_x
 # A silent disc, so that the one audio stream carries the effects alone while the disc plays.
 head -c $((44100 * 4 * 60)) /dev/zero >"$E2E_DIR/silence.bin"
 printf 'FILE "silence.bin" BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n' >"$E2E_DIR/silence.cue"
-SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$E2E_DIR/stream.raw" \
-  "$build/tornello" --window "$E2E_DIR/silence.cue" >"$E2E_DIR/out.log" 2>&1 &
-pid=$!
-E2E_PIDS+=("$pid")
-win=$(wait_window "Ovirel! Tornello" 30) || fail "no window came up"
-xdotool windowfocus --sync "$win"
-eval "$(xdotool getwindowgeometry --shell "$win")"
+capture_audio "$E2E_DIR/stream.raw"
+start_program SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$CAPTURE_FIFO" --window "$E2E_DIR/silence.cue"
+eval "$(xdotool getwindowgeometry --shell "$WIN")"
 k=$((WIDTH / 640))
-shot() {
-  import -silent -window root "$E2E_DIR/screen.png"
-  convert "$E2E_DIR/screen.png" -crop "${WIDTH}x$HEIGHT+$X+$Y" +repage -sample 640x480 "$1"
-}
+window="${WIDTH}x$HEIGHT+$X+$Y"
 # The record's label, where it turns.
 label_changed() {
   convert "$1" -crop 130x130+210+163 +repage "$E2E_DIR/a.png"
@@ -33,21 +26,18 @@ now() { date +%s.%N; }
 # screenshots a whole turn apart (as slow ones under load may be) look alike: after a first one,
 # more are taken until one differs.
 label_turns() {
-  local until
-  until=$(($(date +%s) + 10))
-  shot "$E2E_DIR/${1}1.png"
-  sleep 1
-  while [ "$(date +%s)" -le "$until" ]; do
-    shot "$E2E_DIR/${1}2.png"
-    label_changed "$E2E_DIR/${1}1.png" "$E2E_DIR/${1}2.png" && return 0
-    sleep 0.3
-  done
-  return 1
+  wait_screen "${1}1" 10 'drawn()' "$window"
+  turned() {
+    wait_screen "${1}2" 10 'drawn()' "$window"
+    label_changed "$E2E_DIR/${1}1.png" "$E2E_DIR/${1}2.png"
+  }
+  wait_until 10 "the label turning ($1)" turned "$1"
 }
 
 t0=$(now)
 xdotool mousemove $((X + 557 * k + k / 2)) $((Y + 437 * k + k / 2)) click 1
-sleep 7
+# The needle noise, from about 4.8 s after the click, heard for a second.
+wait_sound 40 'after_first_sound(5) and loud_tail(1, 0.002)'
 
 # Another window takes the focus.
 xmessage -geometry 200x100+0+0 "another window" &
@@ -57,23 +47,21 @@ owin=$(wait_window xmessage 5) || fail "the other window did not come up"
 xdotool windowfocus --sync "$owin"
 t_other=$(now)
 label_turns other || fail "the turntable stopped turning when another window took the focus"
-sleep 1
 
-# Minimised, as a window manager does it: the state hidden, the window unmapped.
-xprop -id "$win" -f _NET_WM_STATE 32a -set _NET_WM_STATE _NET_WM_STATE_HIDDEN
-xdotool windowunmap "$win"
+# Minimised, as a window manager does it: the state hidden, the window unmapped; silent for
+# a second and a half.
+xprop -id "$WIN" -f _NET_WM_STATE 32a -set _NET_WM_STATE _NET_WM_STATE_HIDDEN
+xdotool windowunmap "$WIN"
 t_min=$(now)
-sleep 2
+wait_sound 20 'quiet_tail(1.5, 0.001)'
 t_restore=$(now)
-xprop -id "$win" -remove _NET_WM_STATE
-xdotool windowmap --sync "$win"
-sleep 1
+xprop -id "$WIN" -remove _NET_WM_STATE
+xdotool windowmap --sync "$WIN"
 label_turns restored || fail "the turntable did not turn again after the window came back"
+wait_sound 20 'loud_tail(1, 0.002)'
 t_end=$(now)
 
-xdotool windowfocus --sync "$win"
-xdotool key Escape
-wait_exit "$pid" 3 || fail "still running after Esc"
+quit_program
 
 python3 "$(dirname "$0")/lib/check_window_focus.py" "$E2E_DIR/stream.raw" "$t0" "$t_other" \
   "$t_min" "$t_restore" "$t_end" || fail "see above"

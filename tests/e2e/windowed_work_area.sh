@@ -11,29 +11,26 @@ start_x
 export XDG_CONFIG_HOME="$E2E_DIR/config" XDG_CACHE_HOME="$E2E_DIR/cache"
 openbox --sm-disable >"$E2E_DIR/openbox.log" 2>&1 &
 E2E_PIDS+=($!)
-for i in $(seq 100); do
-  xprop -root _NET_WORKAREA 2>/dev/null | grep -q '=' && break
-  sleep 0.1
-done
+work_area() { xprop -root _NET_WORKAREA 2>/dev/null | grep -q '='; }
+wait_until 10 "the window manager setting a work area" work_area
 read -r area_x area_y area_w area_h < <(xprop -root _NET_WORKAREA | sed 's/.*= //; s/,//g' | cut -d' ' -f1-4) ||
   fail "the window manager sets no work area: $(cat "$E2E_DIR/openbox.log")"
 
-"$build/tornello" --window "$build/demo/demo.cue" >"$E2E_DIR/out.log" 2>&1 &
-pid=$!
-E2E_PIDS+=("$pid")
-win=$(wait_window "Ovirel! Tornello" 30) || fail "no window came up"
-sleep 1
-read -r left right top bottom < <(xprop -id "$win" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
-[ "${top:-0}" -gt 0 ] || fail "the window manager put no title bar on the window"
+start_program --window "$build/demo/demo.cue"
 # xwininfo, since xdotool reports a reparented window's place off by its borders.
-geometry() { xwininfo -id "$win" | sed -n "s/^ *$1: *//p"; }
+geometry() { xwininfo -id "$WIN" | sed -n "s/^ *$1: *//p"; }
+# Framed with a title bar, and sized after it: a whole multiple of the frame.
+framed() {
+  read -r left right top bottom < <(xprop -id "$WIN" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
+  WIDTH=$(geometry Width) HEIGHT=$(geometry Height)
+  k=$((WIDTH / 640))
+  [[ ${top:-0} =~ ^[0-9]+$ ]] && [ "$top" -gt 0 ] && [ "$k" -gt 0 ] &&
+    [ "$WIDTH" = $((640 * k)) ] && [ "$HEIGHT" = $((480 * k)) ]
+}
+wait_until 10 "the window framed with a title bar, at a whole multiple of the frame" framed
 X=$(geometry "Absolute upper-left X") Y=$(geometry "Absolute upper-left Y")
-WIDTH=$(geometry Width) HEIGHT=$(geometry Height)
 
 # The largest whole factor whose framed window fits the work area.
-k=$((WIDTH / 640))
-[ "$WIDTH" = $((640 * k)) ] && [ "$HEIGHT" = $((480 * k)) ] ||
-  fail "a ${WIDTH}x$HEIGHT window, not a whole multiple of the frame"
 [ "$k" = 2 ] || fail "scale $k for a ${area_w}x$area_h work area and a $top-pixel title bar"
 ((X - left >= area_x && Y - top >= area_y)) || fail "the frame starts at $((X - left)),$((Y - top)), outside the work area"
 ((X + WIDTH + right <= area_x + area_w && Y + HEIGHT + bottom <= area_y + area_h)) ||
@@ -41,12 +38,8 @@ k=$((WIDTH / 640))
 
 # The whole frame is drawn at the new size: the panel's orange field and the platter's black
 # below the middle, in frame pixels.
-import -silent -window root "$E2E_DIR/screen.png"
-convert "$E2E_DIR/screen.png" -crop "${WIDTH}x$HEIGHT+$X+$Y" +repage -sample 640x480 "$E2E_DIR/frame.png"
+wait_screen frame 10 'drawn()' "${WIDTH}x$HEIGHT+$X+$Y"
 [ "$(pixel "$E2E_DIR/frame.png" 23 300)" = "255,160,42" ] || fail "no turntable in the window"
 
-xdotool windowfocus --sync "$win"
-xdotool key Escape
-wait_exit "$pid" 3 || fail "still running after Esc"
-[ "$EXIT_CODE" = 0 ] || fail "exit code $EXIT_CODE"
+quit_program
 echo "windowed_work_area: twice the frame, framed inside the ${area_w}x$area_h work area"

@@ -5,6 +5,8 @@
 // whole by a rename):
 //   device /dev/sr0          the path that is the drive
 //   disc   /path/disc.cue    the disc in the tray; "none" or absent: no disc
+//   cdtext /path/packs       the disc's CD-Text, the packs as a drive hands them over; absent:
+//                            none
 //   tray   open|closed
 //   ready  no                not ready yet (spinning up)
 //   unreadable A B           sectors A..B-1 (LSN) fail with a medium error; the key may repeat
@@ -212,6 +214,7 @@ struct Range {
 struct State {
   std::string device = "/dev/sr0";
   std::string discPath;
+  std::string cdTextPath;
   bool trayOpen = false;
   bool ready = true;
   std::vector<Range> unreadable;
@@ -301,6 +304,7 @@ bool Refresh(Emulation& emu) {
       const std::string value = space == std::string::npos ? "" : line.substr(space + 1);
       if (key == "device") state.device = value;
       if (key == "disc") state.discPath = value == "none" ? "" : value;
+      if (key == "cdtext") state.cdTextPath = value;
       if (key == "tray") state.trayOpen = value == "open";
       if (key == "ready") state.ready = value != "no";
       if (key == "unreadable" || key == "flaky") {
@@ -497,7 +501,9 @@ Reply ReadToc(Emulation& emu, const unsigned char* cdb, unsigned char* buffer, s
     for (const Track& t : disc.tracks)
       point(Control(t), static_cast<unsigned char>(t.number), t.start, -1);
   } else if (format == 5) {
-    // No CD-Text on the emulated discs: the header alone.
+    std::string packs;
+    if (!emu.state.cdTextPath.empty() && ReadWhole(emu.state.cdTextPath, packs))
+      data.insert(data.end(), packs.begin(), packs.end());
   } else {
     Log(emu, "unknown READ TOC format %d", format);
     return Check(0x05, 0x24, 0x00);

@@ -151,10 +151,9 @@ std::unique_ptr<Drive> OpenTocFile(const std::filesystem::path& image) {
   try {
     toc = ReadTocFile(text);
   } catch (const std::invalid_argument& fault) {
-    throw std::runtime_error(name + ": not a cdrdao TOC file (" + fault.what() + ")");
+    throw FileFault(name, std::string("not a cdrdao TOC file (") + fault.what() + ")");
   }
-  if (toc.tracks.empty())
-    throw std::runtime_error(name + ": not a cdrdao TOC file (it names no track)");
+  if (toc.tracks.empty()) throw FileFault(name, "not a cdrdao TOC file (it names no track)");
   if (toc.tracks.size() > static_cast<std::size_t>(kMaxTracks))
     throw FileFault(name, "the disc holds more than 99 tracks");
   TocLayout layout(image, toc);

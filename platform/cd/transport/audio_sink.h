@@ -15,8 +15,9 @@ class AudioSource {
   // Fills `sampleFrames` left/right sample pairs: what plays, then silence if nothing does.
   // Called on the sink's thread; never blocks.
   virtual void Render(std::int16_t* samples, int sampleFrames) = 0;
-  // For sinks that pull at their own pace: waits until `sampleFrames` are ready to render,
-  // playback has no more to give, or `limit` has passed. False when the limit passed.
+  // For sinks that pull at their own pace, as a capture of the disc's exact samples does: waits
+  // until `sampleFrames` are ready to render, playback has no more to give, or `limit` has
+  // passed. False when the limit passed.
   virtual bool WaitReady(int sampleFrames, std::chrono::milliseconds limit) = 0;
 };
 

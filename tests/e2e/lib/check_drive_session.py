@@ -4,19 +4,11 @@ import re
 import sys
 
 from drive_screen import DriveScreen
-from frames import load_screenshot
+from frames import SECOND, Checks, load_screenshot
 
 run_dir, assets, drive_log, pid, playing_ticks, vanished_ticks = sys.argv[1:7]
-failures = []
-SECOND = 176400  # bytes of CD audio a second
+check = Checks()
 SECTOR = 2352
-
-
-def check(condition, message):
-    print(("ok   " if condition else "FAIL ") + message)
-    if not condition:
-        failures.append(message)
-
 
 shots = {name: load_screenshot(f"{run_dir}/{name}.png")
          for name in ["idle", "playing", "open", "spinning", "disc_b", "vanished"]
@@ -114,4 +106,4 @@ check(int(vanished_ticks) <= int(playing_ticks) * 2 + 20,
       f"no spinning core after the drive vanished ({vanished_ticks} against {playing_ticks} "
       f"ticks of processor time in 2 s)")
 
-sys.exit(1 if failures else 0)
+check.exit()

@@ -4,21 +4,12 @@ check goes by the lengths of the noise and of the silence, not by absolute times
 
 import sys
 
-from frames import onsets, peaks, read_raw_stereo
+from frames import Checks, capture_levels
 
 path = sys.argv[1]
 t0, other, minimised, restored, end = (float(t) for t in sys.argv[2:7])
-rate, _, mono = read_raw_stereo(path)
-levels = peaks(mono, rate)
-times = onsets(levels, 0.01, 0.02)
-failures = []
-
-
-def check(condition, message):
-    print(("ok   " if condition else "FAIL ") + message)
-    if not condition:
-        failures.append(message)
-
+levels, times = capture_levels(path)
+check = Checks()
 
 check(bool(times), "the click is heard")
 click = times[0] if times else 0.0
@@ -45,4 +36,4 @@ if len(runs) >= 3:
           f"minimised, the noise is silent ({runs[1][1] / 10:.1f} s, {runs[1][2]:.4f})")
     check(runs[2][1] / 10 > end - restored - 0.8,
           f"restored, the noise plays again ({runs[2][1] / 10:.1f} s)")
-sys.exit(1 if failures else 0)
+check.exit()

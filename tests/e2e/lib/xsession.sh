@@ -5,6 +5,7 @@
 set -euo pipefail
 
 E2E_DIR=$(mktemp -d "${TMPDIR:-/tmp}/tornello-e2e.XXXXXX")
+E2E_LIB=$(realpath "$(dirname "${BASH_SOURCE[0]}")")
 E2E_PIDS=()
 SCREEN_W=${SCREEN_W:-1280}
 SCREEN_H=${SCREEN_H:-1024}
@@ -17,6 +18,14 @@ e2e_cleanup() {
   if [ -n "${E2E_KEEP:-}" ]; then echo "kept $E2E_DIR"; else rm -rf "$E2E_DIR"; fi
 }
 trap e2e_cleanup EXIT
+
+# No session bus but the test's own (desktop_control.sh starts one): a program under test never
+# joins the desktop's.
+[ -n "${TORNELLO_E2E_BUS:-}" ] || export DBUS_SESSION_BUS_ADDRESS="unix:path=$E2E_DIR/no-bus"
+# A title cache of the script's own, and no title service but the one a script starts: side by
+# side the scripts share no cache, and none asks the network.
+export XDG_CACHE_HOME="$E2E_DIR/cache"
+export TORNELLO_MUSICBRAINZ_URL="${TORNELLO_MUSICBRAINZ_URL:-http://127.0.0.1:9}"
 
 fail() {
   echo "FAIL: $*" >&2
@@ -91,11 +100,13 @@ pixel() {
   convert "$1" -format "%[fx:int(255*u.p{$2,$3}.r)],%[fx:int(255*u.p{$2,$3}.g)],%[fx:int(255*u.p{$2,$3}.b)]" info:
 }
 
-# capture_audio FILE: sets CAPTURE_FIFO, a path for SDL_DISKAUDIOFILE whose sound goes to FILE.
+# capture_audio FILE: sets CAPTURE_FIFO, a path for SDL_DISKAUDIOFILE whose sound goes to FILE
+# (CAPTURE_FILE).
 # The program closes its output after a quiet spell and opens it again when there is something
 # to hear, and the disk driver would then start its file afresh; through this pipe every
-# opening adds to the one capture. Read FILE only after end_capture.
+# opening adds to the one capture. Read FILE whole only after end_capture.
 capture_audio() {
+  CAPTURE_FILE=$1
   CAPTURE_FIFO="$E2E_DIR/capture.fifo"
   mkfifo "$CAPTURE_FIFO"
   : >"$1"
@@ -134,14 +145,66 @@ wait_exit() {
   return 1
 }
 
-# noise_off: the needle-noise level down to 0 (presses of PHONO NOISE LEVEL -; ten reach 0 and
-# the level stays there, two more for a press a loaded machine may lose), so that the one audio
-# stream carries the disc's samples unchanged but for the clicks of the buttons.
-noise_off() {
-  local i
-  for i in $(seq 12); do
-    click_frame 40 366
-    sleep 0.2
+# start_program [VAR=VALUE...] [ARG...]: starts $build/tornello with those variables and
+# arguments, its output in out.log; sets PID and WIN once its window is up and has the focus.
+start_program() {
+  local vars=()
+  while [[ ${1:-} =~ ^[A-Z_][A-Z0-9_]*= ]]; do
+    vars+=("$1")
+    shift
   done
-  sleep 0.5
+  env "${vars[@]}" "$build/tornello" "$@" >"$E2E_DIR/out.log" 2>&1 &
+  PID=$!
+  E2E_PIDS+=("$PID")
+  WIN=$(wait_window "Ovirel! Tornello" 30) || fail "no window came up: $(cat "$E2E_DIR/out.log")"
+  xdotool windowfocus --sync "$WIN"
+}
+
+# quit_program [KEYS [SECONDS]]: the keys (Esc) to the program's window, which must end within
+# SECONDS (3) with exit code 0; then the sound capture, if any, is complete.
+quit_program() {
+  xdotool windowfocus --sync "$WIN" key "${1:-Escape}"
+  wait_exit "$PID" "${2:-3}" || fail "still running after ${1:-Escape}"
+  [ "$EXIT_CODE" = 0 ] || fail "exit code $EXIT_CODE after ${1:-Escape}"
+  [ -z "${CAPTURE_FIFO:-}" ] || end_capture
+}
+
+# wait_until SECONDS WHAT COMMAND...: runs COMMAND every tenth of a second until it succeeds;
+# fails naming WHAT after SECONDS.
+wait_until() {
+  local limit=$1 what=$2 until
+  shift 2
+  until=$(($(date +%s%N) + ${limit%.*} * 1000000000))
+  until "$@"; do
+    [ "$(date +%s%N)" -lt "$until" ] || fail "$what: not within $limit s"
+    sleep 0.1
+  done
+}
+
+# wait_screen NAME SECONDS CONDITION [GEOMETRY]: screenshots of the frame (or of GEOMETRY,
+# WxH+X+Y on the screen) into $E2E_DIR/NAME.png until CONDITION holds of one (a Python
+# expression over lib/wait_for.py's names: track(2), lamp("Remain"), arm_moved("idle") > 300).
+wait_screen() {
+  frame_geometry
+  python3 "$E2E_LIB/wait_for.py" screen "$E2E_DIR/$1.png" "$2" \
+    "${4:-$((640 * FRAME_K))x$((480 * FRAME_K))+$FRAME_LEFT+$FRAME_TOP}" "$3" ||
+    fail "the screen ($1.png) did not show $3 within $2 s"
+}
+
+# wait_sound SECONDS CONDITION: until CONDITION holds of the sound capture so far (a Python
+# expression over lib/wait_for.py's names: seconds, disc_heard(path, 2), silent_tail(1)).
+wait_sound() {
+  python3 "$E2E_LIB/wait_for.py" sound "$CAPTURE_FILE" "$1" "$2" ||
+    fail "the sound capture did not hold $2 within $1 s"
+}
+
+# noise_off: the needle-noise level down to 0, a press of PHONO NOISE LEVEL - at a time, each
+# seen on the panel, so that the one audio stream carries the disc's samples unchanged but for
+# the clicks of the buttons.
+noise_off() {
+  local level
+  for level in 90 80 70 60 50 40 30 20 10 0; do
+    click_frame 40 366
+    wait_screen noise 10 "noise($level)"
+  done
 }

@@ -309,8 +309,6 @@ TEST_F(SoundCatalogue, ItemsKeepTheirFixedSettings) {
     EXPECT_EQ(item.Name(), expected[i].first);
     EXPECT_EQ(item.Looped(), expected[i].second);
     EXPECT_EQ(item.Volume(), 0);
-    EXPECT_EQ(item.Pan(), 0);
-    EXPECT_EQ(item.Frequency(), 0);
   }
   list.Items(1).SetVolume(-12000);
   EXPECT_EQ(list.Items(1).Volume(), -10000);

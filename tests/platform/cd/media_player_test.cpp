@@ -66,7 +66,6 @@ class MediaPlayerTest : public ::testing::Test {
 TEST_F(MediaPlayerTest, OpensStoppedAtTheStartInTmsf) {
   Load(SixTrackDisc());
   EXPECT_TRUE(player_->IsOpen());
-  EXPECT_EQ(player_->GetTimeFormat(), TimeFormat::Tmsf);
   EXPECT_EQ(player_->Mode(), CdMode::Stopped);
   EXPECT_EQ(player_->Position(), Tmsf(1, 0));
   EXPECT_TRUE(player_->PlaysOnClock());
@@ -147,8 +146,9 @@ TEST_F(MediaPlayerTest, PositionInEveryFormat) {
     EXPECT_EQ(player_->Position(), c.expected) << static_cast<int>(c.format);
   }
   // A format the component does not know leaves the last one in force.
+  player_->SetTimeFormat(TimeFormat::Msf);
   player_->SetTimeFormat(static_cast<TimeFormat>(5));
-  EXPECT_EQ(player_->GetTimeFormat(), TimeFormat::Tmsf);
+  EXPECT_EQ(player_->Position(), Pack(0, 10, 45));
 }
 
 TEST_F(MediaPlayerTest, NextAndPreviousStepByTracksWhetherStoppedOrPlaying) {
