@@ -7,6 +7,7 @@
 #include <X11/extensions/XShm.h>
 #include <sys/shm.h>
 
+#include <cstdint>
 #include <memory>
 
 #include "platform/handles/handle.h"
@@ -23,7 +24,8 @@ class ShmSegment {
     void* address = shmat(id_, nullptr, 0);
     // Marked for removal at once: it goes when both sides have detached, even after a crash.
     shmctl(id_, IPC_RMID, nullptr);
-    if (address != reinterpret_cast<void*>(-1)) address_ = static_cast<char*>(address);
+    // shmat gives (void*)-1 on failure.
+    if (reinterpret_cast<std::intptr_t>(address) != -1) address_ = static_cast<char*>(address);
   }
   ShmSegment(const ShmSegment&) = delete;
   ShmSegment& operator=(const ShmSegment&) = delete;

@@ -23,6 +23,13 @@ std::string DisplayModeError() {
   return text;
 }
 
+std::vector<SurfaceRect> ToSurfaceRects(const std::vector<SDL_Rect>& areas) {
+  std::vector<SurfaceRect> rects;
+  rects.reserve(areas.size());
+  for (const SDL_Rect& a : areas) rects.push_back({a.x, a.y, a.x + a.w, a.y + a.h});
+  return rects;
+}
+
 }  // namespace
 
 TDXDraw::TDXDraw(std::string title, DisplayEvents events, bool windowed)
@@ -205,9 +212,7 @@ void TDXDraw::Show(SDL_Surface& screen, const FramePlacement& place,
     }
   }
   SDL_UpdateWindowSurfaceRects(window_.get(), updated.data(), static_cast<int>(updated.size()));
-  std::vector<SurfaceRect> sent;
-  for (const SDL_Rect& a : areas) sent.push_back({a.x, a.y, a.x + a.w, a.y + a.h});
-  KeepShown(sent);
+  KeepShown(ToSurfaceRects(areas));
 }
 
 void TDXDraw::KeepShown(const std::vector<SurfaceRect>& areas) {
@@ -313,11 +318,6 @@ void TDXDraw::PresentOnServer(int windowWidth, int windowHeight,
                               const FrameComposition::Composed* frame) {
   if (!server_->Prepare(windowWidth, windowHeight, palette_)) exposed_ = true;
   const std::vector<SurfaceRect> whole = {surface_.Bounds()};
-  const auto rects = [](const std::vector<SDL_Rect>& areas) {
-    std::vector<SurfaceRect> result;
-    for (const SDL_Rect& a : areas) result.push_back({a.x, a.y, a.x + a.w, a.y + a.h});
-    return result;
-  };
   // A pixmap that holds nothing takes the whole surface; else what was drawn on the surface
   // since it was last sent. The window takes the frame where it differs from the last one.
   std::vector<SurfaceRect> uploaded;
@@ -329,12 +329,12 @@ void TDXDraw::PresentOnServer(int windowWidth, int windowHeight,
     if (exposed_) {
       shown = whole;
     } else if (!frame->changed.empty()) {
-      shown = rects(ChangedAreas(&frame->changed));
+      shown = ToSurfaceRects(ChangedAreas(&frame->changed));
     }
   } else {
     // Drawn directly: the window and the pixmap both hold the shown copy.
     if (exposed_) uploaded = whole;
-    if (uploaded.empty()) drawn = rects(ChangedAreas(nullptr));
+    if (uploaded.empty()) drawn = ToSurfaceRects(ChangedAreas(nullptr));
     shown = exposed_ ? whole : uploaded.empty() ? drawn : uploaded;
     KeepShown(uploaded.empty() ? drawn : uploaded);
   }

@@ -30,6 +30,7 @@ XServer::XServer(int width, int height) {
   std::vector<std::string> args = {"Xvfb", "-displayfd", fd,    "-screen", "0",
                                    screen, "-nolisten",  "tcp", "-noreset"};
   std::vector<char*> argv;
+  argv.reserve(args.size() + 1);
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
   posix_spawn_file_actions_t actions;
