@@ -6,9 +6,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <mutex>
 #include <stdexcept>
 #include <thread>
 
@@ -177,6 +179,49 @@ TEST_F(DrivePathTest, FirstReadErrorsAreRepairedAndAnUnreadableRangeIsSilentForT
   EXPECT_FALSE(drive_.LogWith("medium error").empty());
 }
 
+// Unreadable stretches where paranoia has nothing before or after them to lean on: the disc's
+// first sectors, its last, a track's first when the play starts there.
+TEST_F(DrivePathTest, UnreadableSectorsAnywhereAreExactSilenceForThemAndTheDiscGoesOn) {
+  const TestDisc disc = DiscA();
+  const std::int32_t second = disc.TrackStart(2);
+  struct Case {
+    const char* what;
+    std::int32_t from, to;  // addresses, unreadable from..to-1
+    std::int32_t play;      // address the play starts at
+  };
+  const Case cases[] = {
+      {"the first sector", 150, 151, 150},
+      {"the first five sectors", 151, 156, 150},
+      {"the first second", 150, 225, 150},
+      {"the last sectors", disc.LeadOut() - 6, disc.LeadOut(), 150},
+      {"a track's first sector, played from there", second, second + 1, second},
+      {"a track's first sectors, played from there", second + 1, second + 6, second},
+  };
+  drive_.Insert(cueA_);
+  for (const Case& c : cases) {
+    drive_.Set("unreadable", "");
+    drive_.AddRange("unreadable", c.from - 150, c.to - 150);
+    auto player = Start();
+    ASSERT_EQ(player->Mode(), CdMode::Stopped) << c.what;
+    player->PlayFrom(static_cast<std::uint32_t>(std::int64_t{c.play} * 1000 / 75));
+    const std::int32_t frames = disc.LeadOut() - c.play;
+    const std::vector<std::int16_t> heard = sink_->Pull(frames * kSampleFrames);
+    std::vector<std::int16_t> expected = disc.Samples(c.play, frames);
+    std::fill(expected.begin() + std::size_t{1176} * (c.from - c.play),
+              expected.begin() + std::size_t{1176} * (c.to - c.play), std::int16_t{0});
+    ASSERT_EQ(heard.size(), expected.size()) << c.what;
+    for (std::int32_t f = 0; f < frames; ++f) {
+      const auto at = heard.begin() + std::size_t{1176} * f;
+      if (!std::equal(at, at + 1176, expected.begin() + std::size_t{1176} * f)) {
+        ADD_FAILURE() << c.what << ": frame " << c.play + f << " is not the disc's sound"
+                      << (Silent({at, at + 1176}) ? " (silent)" : "");
+        break;
+      }
+    }
+    EXPECT_FALSE(drive_.LogWith("medium error").empty()) << c.what;
+  }
+}
+
 TEST_F(DrivePathTest, ASlowDriveNeverHoldsUpTheInterfaceThreadAndPlaysOnWithoutNoise) {
   drive_.Insert(cueA_);
   auto player = Start();
@@ -211,6 +256,140 @@ TEST_F(DrivePathTest, ASlowDriveNeverHoldsUpTheInterfaceThreadAndPlaysOnWithoutN
       std::chrono::steady_clock::now() - closing);
   RecordProperty("close_during_slow_read_ms", static_cast<int>(close.count()));
   std::printf("closing during a slow read: %lld ms\n", static_cast<long long>(close.count()));
+}
+
+TEST_F(DrivePathTest, ANotReadySpellWithTheSameDiscGoesOnWhereItWasAndAnotherDiscStartsOver) {
+  drive_.Insert(cueA_);
+  const TestDisc disc = DiscA();
+  auto player = Start();
+  player->Play();
+  sink_->Pull(40 * kSampleFrames);
+  drive_.Set("ready", "no");
+  ASSERT_TRUE(WaitForMode(*player, CdMode::NotReady));
+  drive_.Set("ready", "");
+  ASSERT_TRUE(WaitForMode(*player, CdMode::Stopped));
+  EXPECT_EQ(player->Position(), 190u * 1000 / 75);
+  // The turntable, still turning, asks for the play again.
+  player->Play();
+  EXPECT_TRUE(sink_->Pull(30 * kSampleFrames) == disc.Samples(190, 30));
+
+  drive_.Set("ready", "no");
+  ASSERT_TRUE(WaitForMode(*player, CdMode::NotReady));
+  drive_.Insert(cueB_);
+  drive_.Set("ready", "");
+  ASSERT_TRUE(WaitForMode(*player, CdMode::Stopped));
+  EXPECT_EQ(player->Tracks(), 3);
+  EXPECT_EQ(player->Position(), 150u * 1000 / 75);
+}
+
+// A sink that takes the sound as a device does, in real time whether or not it is there.
+class RealTimeSink final : public AudioSink {
+ public:
+  explicit RealTimeSink(std::vector<std::int16_t>& heard) : heard_(heard) {}
+  ~RealTimeSink() override { Close(); }
+  bool Open(AudioSource& source) override {
+    source_ = &source;
+    thread_ = std::thread([this] { Pace(); });
+    return true;
+  }
+  void Close() override {
+    quit_ = true;
+    if (thread_.joinable()) thread_.join();
+  }
+  void SetActive(bool) override {}
+
+ private:
+  void Pace() {
+    constexpr int kBuffer = 441;  // 10 ms
+    auto next = std::chrono::steady_clock::now();
+    std::vector<std::int16_t> buffer(2 * kBuffer);
+    while (!quit_) {
+      source_->Render(buffer.data(), kBuffer);
+      {
+        std::lock_guard lock(mutex_);
+        heard_.insert(heard_.end(), buffer.begin(), buffer.end());
+      }
+      next += std::chrono::milliseconds(10);
+      std::this_thread::sleep_until(next);
+    }
+  }
+
+  std::vector<std::int16_t>& heard_;
+  AudioSource* source_ = nullptr;
+  std::atomic<bool> quit_{false};
+  std::mutex mutex_;
+  std::thread thread_;
+};
+
+// What a capture holds: `disc`'s sound from `from` on in order, with silence put in between.
+struct Hearing {
+  bool inOrder = false;          // nothing lost, repeated or wrong
+  std::int64_t discSamples = 0;  // sample frames of the disc heard from its start
+  std::int64_t inserted = 0;     // sample frames of silence put in after the first sample
+};
+Hearing Hear(const std::vector<std::int16_t>& heard, const TestDisc& disc, std::int32_t from,
+             std::int32_t frames) {
+  const std::vector<std::int16_t> expected = disc.Samples(from, frames);
+  Hearing hearing;
+  auto at = std::search(heard.begin(), heard.end(), expected.begin(), expected.begin() + 1176);
+  if (at == heard.end()) return hearing;
+  std::size_t next = 0;
+  for (; at + 1 < heard.end() && next + 1 < expected.size(); at += 2) {
+    if (at[0] == expected[next] && at[1] == expected[next + 1]) {
+      next += 2;
+    } else if (at[0] == 0 && at[1] == 0) {
+      ++hearing.inserted;
+    } else {
+      return hearing;
+    }
+  }
+  hearing.inOrder = true;
+  hearing.discSamples = static_cast<std::int64_t>(next / 2);
+  return hearing;
+}
+
+// Paranoia reads whole blocks, twice, before it hands out their first frame: a drive a little
+// over three times real time keeps up only if the ring outlasts that, and a slower one is
+// heard with gaps and never a sample lost.
+TEST_F(DrivePathTest, ADriveAtThreeTimesRealTimePlaysWithoutAGapAndASlowerOneResumesExactly) {
+  // Two of paranoia's own blocks of 16 s and more: a whole block begins in the middle of the
+  // play, as do many of the 4 s blocks the drive asks of it.
+  const TestDisc disc{{{2550}}};
+  test::ScratchFolder folder{"real-time"};
+  drive_.Insert(test::WriteBinCue(disc, folder.Path()));
+  const std::int32_t frames = disc.LeadOut() - 150;
+  struct Case {
+    const char* what;
+    const char* readUs;  // per sector; real time is 13333
+    bool gapless;
+  };
+  const Case cases[] = {{"3.3x", "4040", true}, {"0.8x", "16600", false}};
+  for (const Case& c : cases) {
+    drive_.Set("read_us", c.readUs);
+    std::vector<std::int16_t> heard;
+    auto player = std::make_unique<TMediaPlayer>(
+        "", clock_, [&] { return std::make_unique<RealTimeSink>(heard); });
+    player->Open();
+    player->Play();
+    // The whole disc without a gap; the slower drive for long enough to fall behind.
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(c.gapless ? 90 : 10);
+    while (std::chrono::steady_clock::now() < limit && player->Mode() == CdMode::Playing)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    player->Close();
+    const Hearing hearing = Hear(heard, disc, 150, frames);
+    RecordProperty(std::string("inserted_silence_") + c.what, static_cast<int>(hearing.inserted));
+    std::printf("%s: %lld sample frames of the disc heard, %lld of silence put in\n", c.what,
+                static_cast<long long>(hearing.discSamples),
+                static_cast<long long>(hearing.inserted));
+    EXPECT_TRUE(hearing.inOrder) << c.what;
+    if (c.gapless) {
+      EXPECT_EQ(hearing.discSamples, std::int64_t{frames} * kSampleFrames) << c.what;
+      EXPECT_EQ(hearing.inserted, 0) << c.what;
+    } else {
+      EXPECT_GT(hearing.discSamples, 0) << c.what;
+      EXPECT_GT(hearing.inserted, 0) << c.what;
+    }
+  }
 }
 
 TEST_F(DrivePathTest, ADriveThatVanishesWhilePlayingIsOpenAndLeftAlone) {

@@ -16,8 +16,9 @@
 //   busy   mounted|holder    exclusive opens fail with EBUSY (a mounted data session, listed
 //                            in the mount table, or another exclusive holder)
 //   vanished yes             the device is gone: no path, and every call on an open one fails
-// Every request is appended to <control>.log, one line each, with the thread that sent it;
-// requests the drive does not know are logged as "unknown" and failed as a drive fails them.
+// Every request is appended to <control>.log, one line each, with the thread that sent it and
+// the monotonic time; requests the drive does not know are logged as "unknown" and failed as a
+// drive fails them.
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <linux/cdrom.h>
@@ -39,6 +40,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <map>
 #include <mutex>
 #include <set>
@@ -257,7 +259,12 @@ void Log(Emulation& emu, const char* format, ...) __attribute__((format(printf, 
 void Log(Emulation& emu, const char* format, ...) {
   if (emu.control.empty()) return;
   char line[512];
-  const int head = std::snprintf(line, sizeof line, "tid=%ld ", static_cast<long>(::gettid()));
+  // The thread, and the time on the monotonic clock in seconds, to tell how long a call took.
+  timespec now{};
+  ::clock_gettime(CLOCK_MONOTONIC, &now);
+  const int head =
+      std::snprintf(line, sizeof line, "tid=%ld t=%ld.%06ld ", static_cast<long>(::gettid()),
+                    static_cast<long>(now.tv_sec), static_cast<long>(now.tv_nsec / 1000));
   va_list args;
   va_start(args, format);
   std::vsnprintf(line + head, sizeof line - static_cast<std::size_t>(head) - 1, format, args);

@@ -1,5 +1,5 @@
 // A drive whose reports the test changes while the engine runs (tray opened, not ready while
-// it spins up, another disc), and that can stop answering altogether. Every frame it reads
+// it spins up, another disc), and that can stop answering altogether or throw. Every frame it reads
 // holds a sample that names its disc and address, so a test hears which disc played.
 #pragma once
 
@@ -9,6 +9,8 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <stdexcept>
+#include <utility>
 #include <vector>
 
 #include "platform/cd/drive.h"
@@ -39,6 +41,15 @@ class ScriptedDrive final : public Drive {
     hung_ = false;
     changed_.notify_all();
   }
+  // The next poll, or the next read, throws as a back end that breaks would.
+  void ThrowInPoll() {
+    std::lock_guard lock(mutex_);
+    throwInPoll_ = true;
+  }
+  void ThrowInRead() {
+    std::lock_guard lock(mutex_);
+    throwInRead_ = true;
+  }
   // Whether the drive's thread is waiting in a call now.
   bool Stuck() {
     std::lock_guard lock(mutex_);
@@ -55,6 +66,7 @@ class ScriptedDrive final : public Drive {
     std::unique_lock lock(mutex_);
     WaitAnswered(lock);
     ++polls_;
+    if (std::exchange(throwInPoll_, false)) throw std::runtime_error("the poll broke");
     if (reports_.size() > 1) reports_.pop_front();
     current_ = reports_.front().toc;
     return reports_.front();
@@ -63,6 +75,7 @@ class ScriptedDrive final : public Drive {
   void Read(std::int32_t address, int count, std::int16_t* samples) override {
     std::unique_lock lock(mutex_);
     WaitAnswered(lock);
+    if (std::exchange(throwInRead_, false)) throw std::runtime_error("the read broke");
     for (int i = 0; i < count; ++i) {
       const std::int16_t value = current_ ? SampleOf(*current_, address + i) : 0;
       std::fill_n(samples + std::size_t{kSamplesPerFrame} * i, kSamplesPerFrame, value);
@@ -82,6 +95,8 @@ class ScriptedDrive final : public Drive {
   std::shared_ptr<const DiscToc> current_;
   bool hung_ = false;
   bool stuck_ = false;
+  bool throwInPoll_ = false;
+  bool throwInRead_ = false;
   int polls_ = 0;
 };
 

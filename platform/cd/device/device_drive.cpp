@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
@@ -23,8 +24,46 @@ namespace {
 constexpr int kPollMs = 500;
 // A low speed keeps the drive quiet; four times real time still reads well ahead.
 constexpr int kReadSpeed = 4;
+// Paranoia reads this much in one block, twice to verify it, before it hands out the block's
+// first frame: 4 s of sound, read twice in 2 s at four times real time, 2.7 s at three. Its
+// own default (1200, 16 s of sound) keeps a drive at 3.3x busy 10 s before a frame comes back.
+constexpr int kParanoiaBlockSectors = 300;
 // Retries of a sector paranoia cannot verify before it gives up on it.
 constexpr int kReadRetries = 20;
+// What paranoia may spend on one read of the drive thread before the rest of it is read
+// without its checks: a stretch of damage never holds the drive for more than this, half the
+// ring's low water. A sound drive at 2x reads a block twice within it.
+constexpr auto kParanoiaBudget = std::chrono::seconds(4);
+// After an unreadable sector, or paranoia out of its budget, this many sectors are read one by
+// one without paranoia: it would read around the damage again.
+constexpr int kPlainSectors = kFramesPerSecond;
+
+using Steady = std::chrono::steady_clock;
+using ReadAudio = long (*)(cdrom_drive_t*, void*, lsn_t, long);
+
+// What paranoia's reads of the drive came to during one call of it. Paranoia's callback tells
+// nothing of who asked, so the drive thread keeps its watch where the reads can find it.
+struct ReadWatch {
+  ReadAudio read = nullptr;  // the drive's own read, which this watch stands in front of
+  Steady::time_point deadline;
+  bool failed = false;   // a request came back short: the frame paranoia hands out is not trusted
+  bool expired = false;  // the budget is spent: the drive is no longer asked through paranoia
+};
+thread_local ReadWatch* watch = nullptr;
+
+// Paranoia's reads, all of them made within DeviceDrive::Read, where the watch is set. Paranoia
+// gives up at once on a read that fails with ENOMEDIUM, wherever it is in its retries.
+long WatchedRead(cdrom_drive_t* drive, void* samples, lsn_t from, long sectors) {
+  ReadWatch& w = *watch;
+  if (Steady::now() >= w.deadline) {
+    w.expired = true;
+    errno = ENOMEDIUM;
+    return -1;
+  }
+  const long got = w.read(drive, samples, from, sectors);
+  if (got < sectors) w.failed = true;
+  return got;
+}
 
 void IgnoreProgress(long, paranoia_cb_mode_t) {}
 
@@ -75,25 +114,42 @@ class DeviceDrive final : public Drive {
         std::fill(samples, samples + std::size_t{kSamplesPerFrame} * count, std::int16_t{0});
       return;
     }
-    if (lsn != nextLsn_) cdio_paranoia_seek(paranoia_.get(), lsn, SEEK_SET);
+    ReadWatch w{readAudio_, Steady::now() + kParanoiaBudget};
+    watch = &w;
     for (int i = 0; i < count; ++i) {
       std::int16_t* out = samples + std::size_t{kSamplesPerFrame} * i;
+      const lsn_t at = lsn + i;
+      if (at < plainUntil_ || w.expired) {
+        ReadAlone(at, out);
+        continue;
+      }
+      if (at != paranoiaAt_) cdio_paranoia_seek(paranoia_.get(), at, SEEK_SET);
+      w.failed = false;
       const std::int16_t* frame =
           cdio_paranoia_read_limited(paranoia_.get(), &IgnoreProgress, kReadRetries);
-      if (frame != nullptr && !IsSilent(frame)) {
+      paranoiaAt_ = frame != nullptr ? at + 1 : -1;
+      // Around a failed read paranoia's frame may lie outside what it holds: never looked at.
+      if (frame != nullptr && !w.failed && !IsSilent(frame)) {
         std::memcpy(out, frame, kBytesPerFrame);
         continue;
       }
+      if (frame == nullptr) plainUntil_ = at + kPlainSectors;
       // Paranoia gives up on whole blocks around an unreadable sector, and hands their
-      // sectors back silent: read alone, each one plays if it can be read at all. An
-      // unreadable sector stays silent.
-      if (cdio_read_audio_sectors(cdio_.get(), out, lsn + i, 1) != DRIVER_OP_SUCCESS)
-        std::fill(out, out + kSamplesPerFrame, std::int16_t{0});
+      // sectors back silent: read alone, each one plays if it can be read at all.
+      ReadAlone(at, out);
     }
-    nextLsn_ = lsn + count;
+    watch = nullptr;
   }
 
  private:
+  // One sector without paranoia; an unreadable one stays silent, and the sectors after it are
+  // read alone too.
+  void ReadAlone(lsn_t at, std::int16_t* out) {
+    if (cdio_read_audio_sectors(cdio_.get(), out, at, 1) == DRIVER_OP_SUCCESS) return;
+    std::fill(out, out + kSamplesPerFrame, std::int16_t{0});
+    plainUntil_ = std::max(plainUntil_, at + kPlainSectors);
+  }
+
   void Forget() {
     paranoia_.reset();
     cdda_.reset();
@@ -124,11 +180,15 @@ class DeviceDrive final : public Drive {
       return;
     }
     cdio_cddap_speed_set(cdda_.get(), kReadSpeed);
+    readAudio_ = cdda_->read_audio;
+    cdda_->read_audio = &WatchedRead;
     paranoia_.reset(cdio_paranoia_init(cdda_.get()));
     if (paranoia_) {
       cdio_paranoia_modeset(paranoia_.get(), PARANOIA_MODE_FULL ^ PARANOIA_MODE_NEVERSKIP);
+      cdio_paranoia_cachemodel_size(paranoia_.get(), kParanoiaBlockSectors);
     }
-    nextLsn_ = -1;
+    paranoiaAt_ = -1;
+    plainUntil_ = 0;
   }
 
   std::string path_;
@@ -137,7 +197,9 @@ class DeviceDrive final : public Drive {
   CddaOnCdio cdda_;
   ParanoiaHandle paranoia_;
   std::shared_ptr<const DiscToc> toc_;
-  lsn_t nextLsn_ = -1;
+  ReadAudio readAudio_ = nullptr;
+  lsn_t paranoiaAt_ = -1;  // where paranoia reads next; -1: it must be told
+  lsn_t plainUntil_ = 0;   // sectors before this are read without paranoia
 };
 
 // A drive that libcdio passed over because it could not open it (no permission, most often):

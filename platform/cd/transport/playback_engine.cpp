@@ -10,20 +10,26 @@ namespace {
 // A drive that does not take a command in this time is not waited for any longer: the user
 // interface must not hang on a stuck drive.
 constexpr auto kTakeLimit = std::chrono::seconds(5);
+// The drive's thread is waited for this long at the end: the program ends within a second
+// whatever the drive is doing.
+constexpr auto kQuitLimit = std::chrono::milliseconds(100);
 
 }  // namespace
 
 PlaybackEngine::PlaybackEngine(std::unique_ptr<Drive> drive, std::unique_ptr<AudioSink> sink,
                                Clock& clock)
-    : reader_(std::move(drive)), sink_(std::move(sink)), clock_(clock) {
-  Apply(reader_.Report());
-  onClock_ = !(sink_ && sink_->Open(reader_));
+    : reader_(std::make_shared<ReadAhead>(std::move(drive))),
+      sink_(std::move(sink)),
+      clock_(clock) {
+  Apply(reader_->Report());
+  onClock_ = !(sink_ && sink_->Open(*reader_));
   if (onClock_) sink_.reset();
-  reader_.Start(!onClock_);
+  reader_->Start(!onClock_);
 }
 
 PlaybackEngine::~PlaybackEngine() {
   if (sink_) sink_->Close();
+  reader_->Quit(kQuitLimit);
 }
 
 PlaybackEngine::Status PlaybackEngine::Query() {
@@ -80,12 +86,18 @@ bool PlaybackEngine::Stop(bool wait) {
 }
 
 void PlaybackEngine::Refresh() {
-  Apply(reader_.Report());
+  Apply(reader_->Report());
   if (playing_ && HeardFrames() >= playFrames_) EndPlay(toc_->DiscEnd());
 }
 
 void PlaybackEngine::Apply(const DriveReport& report) {
   if (report.state != DriveState::Ready || !report.toc) {
+    // Not ready may be a drive spinning down and up again; an opened tray is another disc.
+    if (report.state == DriveState::Open) {
+      held_.reset();
+    } else if (toc_) {
+      held_ = Held{toc_, PositionNow()};
+    }
     if (toc_ || playing_) EndPlay(0);
     toc_.reset();
     stoppedAt_ = 0;
@@ -93,9 +105,11 @@ void PlaybackEngine::Apply(const DriveReport& report) {
     return;
   }
   if (report.toc != toc_) {
-    // Another disc: it stands stopped at its start.
+    // Another disc stands stopped at its start; the same disc back where it stood.
     toc_ = report.toc;
-    EndPlay(toc_->DiscStart());
+    const bool same = held_ && *held_->toc == *toc_;
+    EndPlay(same ? held_->position : toc_->DiscStart());
+    held_.reset();
   }
   driveState_ = DriveState::Ready;
 }
@@ -106,7 +120,7 @@ std::int32_t PlaybackEngine::HeardFrames() {
     return static_cast<std::int32_t>(
         std::min<std::int64_t>(playFrames_, elapsed * kFramesPerSecond / 1000));
   }
-  const std::uint32_t samples = reader_.HeardSamples(play_);
+  const std::uint32_t samples = reader_->HeardSamples(play_);
   // A play is over once its very last sample has been heard.
   const std::int32_t frames =
       samples >= static_cast<std::uint32_t>(playFrames_) * kSampleFramesPerFrame
@@ -121,7 +135,7 @@ std::int32_t PlaybackEngine::PositionNow() {
 }
 
 void PlaybackEngine::BeginPlay(std::int32_t from) {
-  play_ = reader_.Begin(toc_, from);
+  play_ = reader_->Begin(toc_, from);
   playing_ = true;
   playFrom_ = from;
   playFrames_ = toc_->AudioFramesFrom(from);
@@ -130,12 +144,12 @@ void PlaybackEngine::BeginPlay(std::int32_t from) {
 }
 
 void PlaybackEngine::EndPlay(std::int32_t at) {
-  play_ = reader_.End();
+  play_ = reader_->End();
   playing_ = false;
   stoppedAt_ = at;
 }
 
-void PlaybackEngine::WaitTaken() { reader_.WaitTaken(play_, kTakeLimit); }
+void PlaybackEngine::WaitTaken() { reader_->WaitTaken(play_, kTakeLimit); }
 
 void PlaybackEngine::SyncSink() {
   if (!sink_ || playing_ == sinkActive_) return;

@@ -56,11 +56,18 @@ class PlaybackEngine final {
   void WaitTaken();
   void SyncSink();
 
-  ReadAhead reader_;
+  std::shared_ptr<ReadAhead> reader_;
   std::unique_ptr<AudioSink> sink_;
   Clock& clock_;
   bool onClock_ = true;
   bool sinkActive_ = false;
+
+  // Where a disc stood when its drive stopped being ready: the same disc back takes it up.
+  struct Held {
+    std::shared_ptr<const DiscToc> toc;
+    std::int32_t position = 0;
+  };
+  std::optional<Held> held_;
 
   DriveState driveState_ = DriveState::NotReady;
   std::shared_ptr<const DiscToc> toc_;

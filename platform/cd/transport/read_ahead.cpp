@@ -1,8 +1,12 @@
 #include "platform/cd/transport/read_ahead.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <exception>
 #include <optional>
+#include <string>
+#include <utility>
 
 namespace tornello {
 
@@ -13,7 +17,9 @@ namespace {
 constexpr int kRingFrames = 10 * kFramesPerSecond;
 // Reading starts again once no more than this is left to hear.
 constexpr int kLowWaterFrames = 8 * kFramesPerSecond;
-constexpr int kChunkFrames = kFramesPerSecond;
+// Frames go to the ring about as fast as a sink asks for them (2048 sample frames, 3.5 CD
+// frames): a frame read is never held back behind the drive's work on the next ones.
+constexpr int kChunkFrames = 4;
 
 bool Reached(std::uint32_t taken, std::uint32_t wanted) {
   return static_cast<std::int32_t>(taken - wanted) >= 0;
@@ -29,22 +35,86 @@ ReadAhead::ReadAhead(std::unique_ptr<Drive> drive)
 }
 
 ReadAhead::~ReadAhead() {
-  {
-    std::lock_guard lock(mutex_);
-    quit_ = true;
-  }
-  wake_.notify_all();
-  taken_.notify_all();
   if (thread_.joinable()) thread_.join();
 }
 
 void ReadAhead::Start(bool reads) {
   reads_ = reads;
-  thread_ = std::thread(&ReadAhead::Run, this);
+  thread_ = std::thread([self = shared_from_this()] { self->Run(); });
+}
+
+void ReadAhead::Quit(std::chrono::milliseconds limit) {
+  bool ended;
+  {
+    std::unique_lock lock(mutex_);
+    quit_ = true;
+    NewPlay();
+    wake_.notify_all();
+    taken_.notify_all();
+    ended = taken_.wait_for(lock, limit, [&] { return ended_ || !thread_.joinable(); });
+  }
+  if (!thread_.joinable()) return;
+  if (ended) {
+    thread_.join();
+  } else {
+    thread_.detach();
+  }
+}
+
+void ReadAhead::Fault(const char* what) {
+  std::fprintf(stderr, "tornello: drive fault: %s\n", what);
+  Apply({DriveState::Open, nullptr});
+  faulted_ = true;
+}
+
+DriveReport ReadAhead::PollDrive(std::unique_lock<std::mutex>& lock) {
+  inDrive_ = true;
+  taken_.notify_all();
+  lock.unlock();
+  DriveReport report;
+  const char* fault = nullptr;
+  std::string text;
+  try {
+    report = drive_->Poll();
+  } catch (const std::exception& error) {
+    text = error.what();
+    fault = text.c_str();
+  } catch (...) {
+    fault = "unknown";
+  }
+  lock.lock();
+  inDrive_ = false;
+  if (fault != nullptr) {
+    Fault(fault);
+    return report_;
+  }
+  return report;
+}
+
+bool ReadAhead::ReadDrive(std::unique_lock<std::mutex>& lock, std::int32_t at, int count) {
+  inDrive_ = true;
+  taken_.notify_all();
+  lock.unlock();
+  const char* fault = nullptr;
+  std::string text;
+  try {
+    drive_->Read(at, count, readBuffer_.data());
+  } catch (const std::exception& error) {
+    text = error.what();
+    fault = text.c_str();
+  } catch (...) {
+    fault = "unknown";
+  }
+  lock.lock();
+  inDrive_ = false;
+  if (fault != nullptr) Fault(fault);
+  return fault == nullptr;
 }
 
 DriveReport ReadAhead::Report() {
   std::lock_guard lock(mutex_);
+  // A fault is seen as an open drive at least once, however soon the next poll comes.
+  if (std::exchange(faulted_, false)) return {DriveState::Open, nullptr};
   return report_;
 }
 
@@ -112,12 +182,7 @@ void ReadAhead::ReadChunk(std::unique_lock<std::mutex>& lock) {
   const std::int32_t at = nextRead_;
   const int count =
       std::min({ring_.Capacity() - ring_.Filled(), kChunkFrames, toc->AudioRunEnd(at) - at});
-  inDrive_ = true;
-  taken_.notify_all();
-  lock.unlock();
-  drive_->Read(at, count, readBuffer_.data());
-  lock.lock();
-  inDrive_ = false;
+  if (!ReadDrive(lock, at, count)) return;
   if (play != play_.load(std::memory_order_relaxed) || quit_) return;
   for (int i = 0; i < count; ++i) {
     FrameRing::Slot& slot = ring_.Back();
@@ -139,12 +204,8 @@ void ReadAhead::Run() {
   std::unique_lock lock(mutex_);
   while (!quit_) {
     if (pollEvery.count() > 0 && Steady::now() >= nextPoll) {
-      inDrive_ = true;
-      taken_.notify_all();
-      lock.unlock();
-      const DriveReport report = drive_->Poll();
-      lock.lock();
-      inDrive_ = false;
+      const DriveReport report = PollDrive(lock);
+      if (quit_) break;
       Apply(report);
       nextPoll = Steady::now() + pollEvery;
     }
@@ -175,6 +236,8 @@ void ReadAhead::Run() {
       wake_.wait(lock, woken);
     }
   }
+  ended_ = true;
+  taken_.notify_all();
 }
 
 void ReadAhead::DropStaleSlots() {

@@ -19,7 +19,9 @@
 
 namespace tornello {
 
-class ReadAhead final : public AudioSource {
+// Made shared: the drive's thread holds it too, so that a thread stuck in a drive call that
+// cannot be interrupted is left to finish on its own while its owner goes.
+class ReadAhead final : public AudioSource, public std::enable_shared_from_this<ReadAhead> {
  public:
   // Polls the drive once before returning; the thread starts with Start().
   explicit ReadAhead(std::unique_ptr<Drive> drive);
@@ -29,8 +31,12 @@ class ReadAhead final : public AudioSource {
 
   // `reads`: whether a sink drains the ring; without one the thread only polls the drive.
   void Start(bool reads);
+  // Ends the drive's thread: waits for it up to `limit`, and past that leaves it to end by
+  // itself once the drive answers, with nothing of it ever heard or reported.
+  void Quit(std::chrono::milliseconds limit);
 
-  // The drive's last report. A disc that changes under a play ends it on the drive's side.
+  // The drive's last report, or an open drive once after a drive call threw. A disc that
+  // changes under a play ends it on the drive's side.
   DriveReport Report();
 
   // Each play from an address of `toc`'s disc, and each end of one, takes a new play number,
@@ -49,6 +55,10 @@ class ReadAhead final : public AudioSource {
 
  private:
   void Run();
+  // Calls into the drive, with the lock let go meanwhile; a throw is a drive fault.
+  DriveReport PollDrive(std::unique_lock<std::mutex>& lock);
+  bool ReadDrive(std::unique_lock<std::mutex>& lock, std::int32_t at, int count);
+  void Fault(const char* what);
   // Each of these: caller holds mutex_.
   void Apply(const DriveReport& report);
   std::uint32_t NewPlay();
@@ -63,7 +73,9 @@ class ReadAhead final : public AudioSource {
   std::condition_variable wake_;   // the drive's thread: a play, or the ring runs low
   std::condition_variable taken_;  // plays that wait to be taken, and sinks that wait
   bool quit_ = false;
+  bool ended_ = false;  // the drive's thread has left Run
   DriveReport report_;
+  bool faulted_ = false;  // a drive call threw since the last Report()
   // The play being read: its disc, where the next read starts, what has been read of it.
   std::shared_ptr<const DiscToc> toc_;
   bool playing_ = false;

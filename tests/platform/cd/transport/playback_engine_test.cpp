@@ -166,6 +166,62 @@ TEST_F(PollingTest, AnotherDiscReportedWhilePlayingStandsStoppedAtItsStartAndIsS
   EXPECT_TRUE(AllAre(sink_->Pull(4 * kSampleFramesPerFrame), 0));
 }
 
+// A drive spinning down and up reads its table of contents again: the same table is the same
+// disc, which goes on from where it stood; another one stands at its start.
+TEST_F(PollingTest, ANotReadySpellKeepsThePlaceOfTheSameDiscOnlyAnotherDiscStartsOver) {
+  ASSERT_TRUE(engine_->Play(160));
+  sink_->Pull(10 * kSampleFramesPerFrame);
+  drive_->Then({{DriveState::NotReady, nullptr}});
+  WaitForMode(CdMode::NotReady);
+  EXPECT_TRUE(AllAre(sink_->Pull(4 * kSampleFramesPerFrame), 0));
+  drive_->Then({{DriveState::Ready, DiscOf(750)}});
+  PlaybackEngine::Status status = WaitForMode(CdMode::Stopped);
+  EXPECT_EQ(status.position, 170);
+  ASSERT_TRUE(engine_->Play(std::nullopt));
+  EXPECT_TRUE(
+      AllAre(sink_->Pull(kSampleFramesPerFrame), test::ScriptedDrive::SampleOf(*discA_, 170)));
+
+  drive_->Then({{DriveState::NotReady, nullptr}, {DriveState::Ready, discB_}});
+  status = WaitForMode(CdMode::Stopped);
+  EXPECT_EQ(status.toc, discB_);
+  EXPECT_EQ(status.position, 150);
+
+  // A tray opened in between may have changed the disc for one with the same table.
+  ASSERT_TRUE(engine_->Play(300));
+  sink_->Pull(kSampleFramesPerFrame);
+  drive_->Then({{DriveState::NotReady, nullptr}, {DriveState::Open, nullptr}});
+  WaitForMode(CdMode::Open);
+  drive_->Then({{DriveState::Ready, DiscOf(900)}});
+  EXPECT_EQ(WaitForMode(CdMode::Stopped).position, 150);
+}
+
+// A back end that throws breaks neither the drive's thread nor the program: the drive reads as
+// open, and the next poll is asked as ever.
+TEST_F(PollingTest, AThrowFromTheDriveIsAFaultThatLeavesTheDriveOpenUntilTheNextPoll) {
+  struct Case {
+    const char* what;
+    bool inRead;
+  };
+  const Case cases[] = {{"in a poll", false}, {"in a read", true}};
+  for (const Case& c : cases) {
+    ASSERT_TRUE(engine_->Play(150)) << c.what;
+    sink_->Pull(kSampleFramesPerFrame);
+    const int polls = drive_->Polls();
+    if (c.inRead) {
+      drive_->ThrowInRead();
+    } else {
+      drive_->ThrowInPoll();
+    }
+    // A read is only asked once the ring runs low: a new play asks at once.
+    ASSERT_TRUE(engine_->Play(200)) << c.what;
+    WaitForMode(CdMode::Open);
+    EXPECT_TRUE(AllAre(sink_->Pull(4 * kSampleFramesPerFrame), 0)) << c.what;
+    const PlaybackEngine::Status status = WaitForMode(CdMode::Stopped);
+    EXPECT_EQ(status.toc, discA_) << c.what;
+    EXPECT_GT(drive_->Polls(), polls) << c.what;
+  }
+}
+
 TEST_F(PollingTest, ADriveThatStopsAnsweringHoldsUpNoCommandAndIsHeardAgainOnceItAnswers) {
   ASSERT_TRUE(engine_->Play(std::nullopt));
   drive_->Hang();
