@@ -19,33 +19,34 @@ struct HandleDeleter {
 template <typename T, auto Release>
 using Handle = std::unique_ptr<T, HandleDeleter<T, Release>>;
 
-// Owns a value other than None, released once with Free(value); move-only.
-template <typename T, T None, auto Free>
+// Owns a value other than Empty, released once with Free(value); move-only. (Not "None": X.h
+// makes that a macro.)
+template <typename T, T Empty, auto Free>
 class ValueHandle {
  public:
   ValueHandle() = default;
   explicit ValueHandle(T value) : value_(value) {}
-  ValueHandle(ValueHandle&& other) noexcept : value_(std::exchange(other.value_, None)) {}
+  ValueHandle(ValueHandle&& other) noexcept : value_(std::exchange(other.value_, Empty)) {}
   ValueHandle& operator=(ValueHandle&& other) noexcept {
     if (this != &other) {
       Reset();
-      value_ = std::exchange(other.value_, None);
+      value_ = std::exchange(other.value_, Empty);
     }
     return *this;
   }
   ~ValueHandle() { Reset(); }
 
   T Get() const { return value_; }
-  explicit operator bool() const { return value_ != None; }
+  explicit operator bool() const { return value_ != Empty; }
   void Reset() {
-    if (value_ != None) Free(value_);
-    value_ = None;
+    if (value_ != Empty) Free(value_);
+    value_ = Empty;
   }
   // Hands the value over unreleased, for a release whose result the caller must see.
-  [[nodiscard]] T Release() { return std::exchange(value_, None); }
+  [[nodiscard]] T Release() { return std::exchange(value_, Empty); }
 
  private:
-  T value_ = None;
+  T value_ = Empty;
 };
 
 }  // namespace tornello

@@ -23,6 +23,13 @@ std::string DisplayModeError() {
   return text;
 }
 
+std::vector<SurfaceRect> ToSurfaceRects(const std::vector<SDL_Rect>& areas) {
+  std::vector<SurfaceRect> rects;
+  rects.reserve(areas.size());
+  for (const SDL_Rect& a : areas) rects.push_back({a.x, a.y, a.x + a.w, a.y + a.h});
+  return rects;
+}
+
 }  // namespace
 
 TDXDraw::TDXDraw(std::string title, DisplayEvents events, bool windowed)
@@ -123,6 +130,7 @@ void TDXDraw::Initialize() {
   if (!window_) MakeWindow();
   SDL_ShowWindow(window_.get());
   if (windowed_) FitIntoWorkArea();
+  server_ = ServerFrames::Open(*window_, kWidth, kHeight);
   frame_.reset(SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_ARGB8888));
   if (!frame_) throw std::runtime_error(SdlError("cannot create the frame"));
   text_ = std::make_unique<TextCanvas>();
@@ -210,12 +218,16 @@ void TDXDraw::Show(SDL_Surface& screen, const FramePlacement& place,
     }
   }
   SDL_UpdateWindowSurfaceRects(window_.get(), updated.data(), static_cast<int>(updated.size()));
+  KeepShown(ToSurfaceRects(areas));
+}
+
+void TDXDraw::KeepShown(const std::vector<SurfaceRect>& areas) {
   if (shownOnSpare_) return;
   // The shown copy takes the squares just sent, and nothing else.
-  for (const SDL_Rect& area : areas) {
-    for (int y = area.y; y < area.y + area.h; ++y) {
-      std::memcpy(shown_ + static_cast<std::size_t>(y) * kWidth + area.x, surface_.Row(y) + area.x,
-                  static_cast<std::size_t>(area.w));
+  for (const SurfaceRect& area : areas) {
+    for (int y = area.top; y < area.bottom; ++y) {
+      std::memcpy(shown_ + static_cast<std::size_t>(y) * kWidth + area.left,
+                  surface_.Row(y) + area.left, static_cast<std::size_t>(area.right - area.left));
     }
   }
 }
@@ -262,11 +274,12 @@ std::vector<SDL_Rect> TDXDraw::ChangedAreas(const std::vector<SurfaceRect>* area
 
 void TDXDraw::Present() {
   if (!Ready()) return;
-  std::optional<std::vector<SurfaceRect>> changed;
+  std::optional<FrameComposition::Composed> frame;
   const bool composed = composition_.InUse();
   if (composed) {
     std::swap(surface_, spare_);
-    changed = composition_.Compose(surface_, staleSurfaces_ > 0).changed;
+    slot_ ^= 1;
+    frame = composition_.Compose(surface_, staleSurfaces_ > 0);
     staleSurfaces_ = std::max(0, staleSurfaces_ - 1);
   }
   // A frame drawn directly leaves neither surface a composed frame.
@@ -274,8 +287,20 @@ void TDXDraw::Present() {
   // Where what the window shows is known from changes, all of it goes once.
   if (composed != shownOnSpare_) exposed_ = true;
   shownOnSpare_ = composed;
+  int width = 0;
+  int height = 0;
+  SDL_GetWindowSize(window_.get(), &width, &height);
+  const bool onServer = server_ && server_->Fits(width, height);
+  if (onServer != onServer_) exposed_ = true;
+  onServer_ = onServer;
+  if (onServer) {
+    PresentOnServer(width, height, frame ? &*frame : nullptr);
+    return;
+  }
+  // The pixmaps miss what this path draws.
+  if (server_) server_->Forget();
   // A frame drawn exactly as the last one leaves the window alone.
-  if (!exposed_ && changed && changed->empty()) return;
+  if (!exposed_ && frame && frame->changed.empty()) return;
   SDL_Surface* screen = SDL_GetWindowSurface(window_.get());
   if (screen == nullptr) {
     lost_ = true;
@@ -289,9 +314,37 @@ void TDXDraw::Present() {
     SDL_UpdateWindowSurface(window_.get());
     Show(*screen, place, {SDL_Rect{0, 0, kWidth, kHeight}});
   } else {
-    const std::vector<SDL_Rect> areas = ChangedAreas(changed ? &*changed : nullptr);
+    const std::vector<SDL_Rect> areas = ChangedAreas(frame ? &frame->changed : nullptr);
     if (!areas.empty()) Show(*screen, place, areas);
   }
+  exposed_ = false;
+}
+
+void TDXDraw::PresentOnServer(int windowWidth, int windowHeight,
+                              const FrameComposition::Composed* frame) {
+  if (!server_->Prepare(windowWidth, windowHeight, palette_)) exposed_ = true;
+  const std::vector<SurfaceRect> whole = {surface_.Bounds()};
+  // A pixmap that holds nothing takes the whole surface; else what was drawn on the surface
+  // since it was last sent. The window takes the frame where it differs from the last one.
+  std::vector<SurfaceRect> uploaded;
+  std::vector<SurfaceRect> drawn;
+  std::vector<SurfaceRect> shown;
+  if (!server_->Holds(slot_)) uploaded = whole;
+  if (frame) {
+    if (uploaded.empty()) drawn = frame->drawn;
+    if (exposed_) {
+      shown = whole;
+    } else if (!frame->changed.empty()) {
+      shown = ToSurfaceRects(ChangedAreas(&frame->changed));
+    }
+  } else {
+    // Drawn directly: the window and the pixmap both hold the shown copy.
+    if (exposed_) uploaded = whole;
+    if (uploaded.empty()) drawn = ToSurfaceRects(ChangedAreas(nullptr));
+    shown = exposed_ ? whole : uploaded.empty() ? drawn : uploaded;
+    KeepShown(uploaded.empty() ? drawn : uploaded);
+  }
+  server_->Send(slot_, surface_, uploaded, drawn, shown, exposed_);
   exposed_ = false;
 }
 

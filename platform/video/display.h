@@ -16,6 +16,7 @@
 #include "platform/frame_composition.h"
 #include "platform/handles/sdl_handles.h"
 #include "platform/video/frame_placement.h"
+#include "platform/video/server_frames.h"
 #include "platform/video/text_canvas.h"
 
 namespace tornello {
@@ -73,6 +74,8 @@ class TDXDraw final : public DisplayComponent, private FrameDrawer {
   std::optional<FramePoint> WindowToFrame(int windowX, int windowY) const;
   SDL_Window* Window() const { return window_.get(); }
   bool Windowed() const { return windowed_; }
+  // Whether the last frame went through the pixmaps kept in the X server.
+  bool OnServer() const { return onServer_; }
 
  private:
   void MakeWindow();
@@ -87,6 +90,10 @@ class TDXDraw final : public DisplayComponent, private FrameDrawer {
   void UsePalette(const ColorTable& table);
   // Areas of the back surface, in frame pixels, through the palette onto the window.
   void Show(SDL_Surface& screen, const FramePlacement& place, const std::vector<SDL_Rect>& areas);
+  // The frame through the pixmaps kept in the X server.
+  void PresentOnServer(int windowWidth, int windowHeight, const FrameComposition::Composed* frame);
+  // Copies areas of the back surface into the shown copy, if one is kept.
+  void KeepShown(const std::vector<SurfaceRect>& areas);
   // The squares that differ from the screen, looked for only within areas when there are any.
   std::vector<SDL_Rect> ChangedAreas(const std::vector<SurfaceRect>* areas) const;
   const std::uint8_t* ShownRow(int y) const {
@@ -124,6 +131,13 @@ class TDXDraw final : public DisplayComponent, private FrameDrawer {
   SdlWindow window_;
   // The frame in true colour, scaled onto the window from here.
   SdlSurface frame_;
+  // The X11 path, where the server keeps the frames; else SDL's window surface serves. Goes
+  // before the window.
+  std::unique_ptr<ServerFrames> server_;
+  // Which pixmap belongs to the back surface: they swap with the surfaces.
+  int slot_ = 0;
+  // Whether the last frame went through the pixmaps.
+  bool onServer_ = false;
 };
 
 }  // namespace tornello
