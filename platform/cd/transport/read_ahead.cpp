@@ -67,48 +67,33 @@ void ReadAhead::Fault(const char* what) {
   faulted_ = true;
 }
 
-DriveReport ReadAhead::PollDrive(std::unique_lock<std::mutex>& lock) {
+template <typename Call>
+bool ReadAhead::InDrive(std::unique_lock<std::mutex>& lock, Call call) {
   inDrive_ = true;
   taken_.notify_all();
   lock.unlock();
-  DriveReport report;
-  const char* fault = nullptr;
-  std::string text;
+  std::optional<std::string> fault;
   try {
-    report = drive_->Poll();
+    call();
   } catch (const std::exception& error) {
-    text = error.what();
-    fault = text.c_str();
+    fault = error.what();
   } catch (...) {
     fault = "unknown";
   }
   lock.lock();
   inDrive_ = false;
-  if (fault != nullptr) {
-    Fault(fault);
-    return report_;
-  }
+  if (fault) Fault(fault->c_str());
+  return !fault;
+}
+
+DriveReport ReadAhead::PollDrive(std::unique_lock<std::mutex>& lock) {
+  DriveReport report;
+  if (!InDrive(lock, [&] { report = drive_->Poll(); })) return report_;
   return report;
 }
 
 bool ReadAhead::ReadDrive(std::unique_lock<std::mutex>& lock, std::int32_t at, int count) {
-  inDrive_ = true;
-  taken_.notify_all();
-  lock.unlock();
-  const char* fault = nullptr;
-  std::string text;
-  try {
-    drive_->Read(at, count, readBuffer_.data());
-  } catch (const std::exception& error) {
-    text = error.what();
-    fault = text.c_str();
-  } catch (...) {
-    fault = "unknown";
-  }
-  lock.lock();
-  inDrive_ = false;
-  if (fault != nullptr) Fault(fault);
-  return fault == nullptr;
+  return InDrive(lock, [&] { drive_->Read(at, count, readBuffer_.data()); });
 }
 
 DriveReport ReadAhead::Report() {

@@ -58,6 +58,9 @@ class ReadAhead final : public AudioSource, public std::enable_shared_from_this<
   // Calls into the drive, with the lock let go meanwhile; a throw is a drive fault.
   DriveReport PollDrive(std::unique_lock<std::mutex>& lock);
   bool ReadDrive(std::unique_lock<std::mutex>& lock, std::int32_t at, int count);
+  // Runs call with the lock let go; false, with the fault applied, when it threw.
+  template <typename Call>
+  bool InDrive(std::unique_lock<std::mutex>& lock, Call call);
   void Fault(const char* what);
   // Each of these: caller holds mutex_.
   void Apply(const DriveReport& report);
