@@ -34,11 +34,7 @@ first=$!
 E2E_PIDS+=("$first")
 win=$(wait_window "Ovirel! Tornello" 30) || fail "no window came up"
 ctl() { playerctl -p tornello "$@"; }
-for i in $(seq 50); do
-  playerctl -l 2>/dev/null | grep -qx tornello && break
-  sleep 0.1
-done
-playerctl -l 2>/dev/null | grep -qx tornello || fail "playerctl finds no player named tornello"
+wait_player
 for i in $(seq 50); do
   [ "$(ctl metadata mpris:length 2>&1)" = 40000000 ] && break
   sleep 0.1

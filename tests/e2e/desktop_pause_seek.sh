@@ -28,11 +28,7 @@ win=$(wait_window "Ovirel! Tornello" 30) || fail "no window came up"
 xdotool windowfocus --sync "$win"
 
 ctl() { playerctl -p tornello "$@"; }
-for i in $(seq 50); do
-  playerctl -l 2>/dev/null | grep -qx tornello && break
-  sleep 0.1
-done
-playerctl -l 2>/dev/null | grep -qx tornello || fail "playerctl finds no player named tornello"
+wait_player
 
 # wait_for WHAT EXPECTED [SECONDS]: polls playerctl WHAT until it says EXPECTED.
 wait_for() {

@@ -10,11 +10,7 @@ start_x
 
 start_program SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/null "$build/demo/demo.cue"
 wait_screen idle 30 'drawn() and track(1)'
-for i in $(seq 50); do
-  playerctl -l 2>/dev/null | grep -qx tornello && break
-  sleep 0.1
-done
-playerctl -l 2>/dev/null | grep -qx tornello || fail "playerctl finds no player named tornello"
+wait_player
 
 # Viewable top-level windows other than the turntable's (an error box would be one).
 others() {

@@ -22,11 +22,7 @@ pid=$!
 E2E_PIDS+=("$pid")
 win=$(wait_window "Ovirel! Tornello" 30) || fail "no window came up"
 ctl() { playerctl -p tornello "$@"; }
-for i in $(seq 50); do
-  playerctl -l 2>/dev/null | grep -qx tornello && break
-  sleep 0.1
-done
-playerctl -l 2>/dev/null | grep -qx tornello || fail "playerctl finds no player named tornello"
+wait_player
 # The disc is read: the player offers to play it.
 for i in $(seq 50); do
   [ "$(ctl metadata xesam:title 2>&1)" = "Plain Song" ] && break

@@ -171,6 +171,12 @@ quit_program() {
 
 # wait_until SECONDS WHAT COMMAND...: runs COMMAND every tenth of a second until it succeeds;
 # fails naming WHAT after SECONDS.
+# wait_player: until playerctl finds the program on the session bus, within 5 s.
+wait_player() {
+  wait_until 5 "playerctl finds no player named tornello" player_listed
+}
+player_listed() { playerctl -l 2>/dev/null | grep -qx tornello; }
+
 wait_until() {
   local limit=$1 what=$2 until
   shift 2
