@@ -16,6 +16,9 @@ drive_set disc "$E2E_DIR/a/disc.cue"
 # reads: how many reads the drive has been asked for so far.
 reads() { grep -cE 'READ CD|CDROMREADAUDIO' "$DRIVE_LOG" 2>/dev/null || true; }
 
+# since T: seconds from T (date +%s.%N) to now.
+since() { awk -v from="$1" -v now="$(date +%s.%N)" 'BEGIN { printf "%.2f", now - from }'; }
+
 # start: the program up on the drive with its window focused (PID and WIN).
 start() {
   start_program SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$E2E_DIR/cd.raw" LD_PRELOAD="$DRIVE_PRELOAD"
@@ -44,9 +47,12 @@ quit_slow() {
       /org/mpris/MediaPlayer2 org.mpris.MediaPlayer2.Quit ;;
     SIGTERM) kill -TERM "$PID" ;;
   esac
-  wait_exit "$PID" 1 || { wait_exit "$PID" 20; fail "$1: still running a second later, the drive in a read; $EXIT_CODE after $(echo "$(date +%s.%N) - $started" | bc) s"; }
+  wait_exit "$PID" 1 || {
+    wait_exit "$PID" 20
+    fail "$1: still running a second later, the drive in a read; $EXIT_CODE after $(since "$started") s"
+  }
   local took
-  took=$(echo "$(date +%s.%N) - $started" | bc)
+  took=$(since "$started")
   [ "$EXIT_CODE" = 0 ] || fail "$1: exit code $EXIT_CODE"
   echo "$1 during a 5 s read: gone after ${took} s"
   drive_set read_us
