@@ -2,10 +2,13 @@
 
 #include <algorithm>
 
+#include "platform/cd/transport/audio_sink.h"
+
 namespace tornello {
 
 namespace {
 
+// 16-bit stereo.
 constexpr int kFrameBytes = 4;
 
 bool Failed(pa_context_state_t state) {
@@ -71,8 +74,8 @@ std::unique_ptr<PulseOutput> PulseOutput::Open(const std::string& appName,
     pa_threaded_mainloop_wait(loop);
   }
   if (ready) {
-    const pa_sample_spec spec{PA_SAMPLE_S16LE, 44100, 2};
-    output->stream_.reset(pa_stream_new(context, streamName.c_str(), &spec, nullptr));
+    const pa_sample_spec format{PA_SAMPLE_S16LE, kCdSampleRate, 2};
+    output->stream_.reset(pa_stream_new(context, streamName.c_str(), &format, nullptr));
     ready = static_cast<bool>(output->stream_);
   }
   if (ready) {
