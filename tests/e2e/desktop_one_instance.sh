@@ -9,17 +9,7 @@ fi
 . "$(dirname "$0")/lib/xsession.sh"
 build=$(realpath "$1")
 start_x
-# A window manager of its own, with its defaults, up before the program: a window mapped while
-# it starts may be left unmanaged and unmapped.
-export XDG_CONFIG_HOME="$E2E_DIR/config" XDG_CACHE_HOME="$E2E_DIR/cache"
-openbox --sm-disable >"$E2E_DIR/openbox.log" 2>&1 &
-E2E_PIDS+=($!)
-for i in $(seq 100); do
-  xprop -root _NET_WORKAREA 2>/dev/null | grep -q '=' && break
-  sleep 0.1
-done
-xprop -root _NET_WORKAREA 2>/dev/null | grep -q '=' ||
-  fail "the window manager did not come up: $(cat "$E2E_DIR/openbox.log")"
+start_window_manager
 
 mkdir -p "$E2E_DIR/a" "$E2E_DIR/b"
 python3 "$(dirname "$0")/lib/make_disc.py" "$E2E_DIR/a" 1 40

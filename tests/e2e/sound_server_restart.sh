@@ -7,21 +7,7 @@
 build=$(realpath "$1")
 start_x
 
-export XDG_RUNTIME_DIR="$E2E_DIR/run" HOME="$E2E_DIR/home"
-mkdir -p "$XDG_RUNTIME_DIR" "$HOME"
-chmod 700 "$XDG_RUNTIME_DIR"
-start_server() {
-  pulseaudio -n --daemonize=no --exit-idle-time=-1 --use-pid-file=no \
-    --load="module-null-sink sink_name=e2e rate=44100" --load=module-native-protocol-unix \
-    >>"$E2E_DIR/pulse.log" 2>&1 &
-  server=$!
-  E2E_PIDS+=("$server")
-  for i in $(seq 50); do
-    pactl info >/dev/null 2>&1 && return 0
-    sleep 0.1
-  done
-  fail "the sound server did not start: $(tail -3 "$E2E_DIR/pulse.log")"
-}
+start_server() { start_sound_server rate=44100; }
 # wait_streams N SECONDS: until the server has N streams of the program (at least 1 for N=+).
 wait_streams() {
   local i n
@@ -65,8 +51,8 @@ for i in $(seq 20); do
 done
 [ -n "$ok" ] || fail "before the restart: $before"
 
-kill -9 "$server"
-wait "$server" 2>/dev/null || true
+kill -9 "$SOUND_SERVER"
+wait "$SOUND_SERVER" 2>/dev/null || true
 sleep 2
 start_server
 wait_streams + 10 || fail "no stream came back within 10 s of the server"

@@ -6,15 +6,7 @@
 build=$(realpath "$1")
 start_x
 
-export XDG_RUNTIME_DIR="$E2E_DIR/run" HOME="$E2E_DIR/home"
-mkdir -p "$XDG_RUNTIME_DIR" "$HOME"
-chmod 700 "$XDG_RUNTIME_DIR"
-pulseaudio -n --daemonize=no --exit-idle-time=-1 --use-pid-file=no \
-  --load="module-null-sink sink_name=e2e" --load=module-native-protocol-unix \
-  >"$E2E_DIR/pulse.log" 2>&1 &
-E2E_PIDS+=($!)
-server_up() { pactl info >/dev/null 2>&1; }
-wait_until 5 "the sound server starting" server_up
+start_sound_server
 
 start_program SDL_AUDIODRIVER=pulseaudio ALSOFT_DRIVERS=pulse "$build/demo/demo.cue"
 click_frame 557 437 # START/STOP: the click plays, the disc follows

@@ -7,12 +7,7 @@ SCREEN_W=2560 SCREEN_H=1440
 build=$(realpath "$1")
 start_x
 
-# A window manager of its own, with its defaults rather than a user's settings.
-export XDG_CONFIG_HOME="$E2E_DIR/config" XDG_CACHE_HOME="$E2E_DIR/cache"
-openbox --sm-disable >"$E2E_DIR/openbox.log" 2>&1 &
-E2E_PIDS+=($!)
-work_area() { xprop -root _NET_WORKAREA 2>/dev/null | grep -q '='; }
-wait_until 10 "the window manager setting a work area" work_area
+start_window_manager
 read -r area_x area_y area_w area_h < <(xprop -root _NET_WORKAREA | sed 's/.*= //; s/,//g' | cut -d' ' -f1-4) ||
   fail "the window manager sets no work area: $(cat "$E2E_DIR/openbox.log")"
 

@@ -171,6 +171,37 @@ quit_program() {
 
 # wait_until SECONDS WHAT COMMAND...: runs COMMAND every tenth of a second until it succeeds;
 # fails naming WHAT after SECONDS.
+# start_window_manager: openbox of the test's own, with its defaults rather than a user's settings,
+# up (a work area set) before anything else maps a window: a window mapped while it starts may be
+# left unmanaged and unmapped.
+start_window_manager() {
+  export XDG_CONFIG_HOME="$E2E_DIR/config" XDG_CACHE_HOME="$E2E_DIR/cache"
+  openbox --sm-disable >"$E2E_DIR/openbox.log" 2>&1 &
+  E2E_PIDS+=($!)
+  local i
+  for i in $(seq 100); do work_area && return 0; sleep 0.1; done
+  fail "the window manager set no work area within 10 s: $(cat "$E2E_DIR/openbox.log")"
+}
+work_area() { xprop -root _NET_WORKAREA 2>/dev/null | grep -q '='; }
+
+# start_sound_server [SINK_ARGS]: a user-mode PulseAudio of the test's own on a null sink named
+# e2e (with SINK_ARGS added), answering within 5 s, in a runtime folder and home of the test's
+# own; SOUND_SERVER is its PID.
+start_sound_server() {
+  export XDG_RUNTIME_DIR="$E2E_DIR/run" HOME="$E2E_DIR/home"
+  mkdir -p "$XDG_RUNTIME_DIR" "$HOME"
+  chmod 700 "$XDG_RUNTIME_DIR"
+  pulseaudio -n --daemonize=no --exit-idle-time=-1 --use-pid-file=no \
+    --load="module-null-sink sink_name=e2e${1:+ $1}" --load=module-native-protocol-unix \
+    >>"$E2E_DIR/pulse.log" 2>&1 &
+  SOUND_SERVER=$!
+  E2E_PIDS+=("$SOUND_SERVER")
+  local i
+  for i in $(seq 50); do server_up && return 0; sleep 0.1; done
+  fail "the sound server did not start within 5 s: $(tail -3 "$E2E_DIR/pulse.log")"
+}
+server_up() { pactl info >/dev/null 2>&1; }
+
 # wait_player: until playerctl finds the program on the session bus, within 5 s.
 wait_player() {
   wait_until 5 "playerctl finds no player named tornello" player_listed
