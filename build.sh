@@ -16,14 +16,15 @@ play_packages=(
 )
 # What the tests add: the test and benchmark libraries, clang with its checks and sanitizer
 # runtime, the other DejaVu faces the artwork is redrawn with, a private X server with a window
-# manager and the X tools, image and sound measurement, a session bus with playerctl, the
+# manager and the X tools (and the headers of the extensions a test's helper reads the frames'
+# times through), image and sound measurement, a session bus with playerctl, the
 # packaging checks, and a sound server of the tests' own (sound_streams.sh reads the mixer's
 # entry from it, sound_server_restart.sh restarts it).
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang clang-tidy clang-format libclang-rt-14-dev
   fonts-dejavu-extra
-  xvfb xauth xfonts-base openbox xdotool x11-utils imagemagick sox python3
+  xvfb xauth xfonts-base openbox xdotool x11-utils libxdamage-dev libxi-dev imagemagick sox python3
   dbus dbus-daemon dbus-bin playerctl
   desktop-file-utils man-db librsvg2-bin dpkg-dev file appstream lintian shared-mime-info
   pulseaudio pulseaudio-utils

@@ -13,6 +13,12 @@ capture_audio "$E2E_DIR/stream.raw"
 start_program SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$CAPTURE_FIFO" "$build/demo/demo.cue"
 wait_screen idle 30 'drawn() and track(1)'
 
+# The times of the frames shown from here on, and of the press: the checker bounds the effects'
+# times by the ticks the program was given. The pointer stays still until the disc plays: moving
+# over the window it would change its contents too.
+"$build/tests/frame_times" "$WIN" 60 >"$E2E_DIR/frames.txt" &
+E2E_PIDS+=($!)
+wait_until 5 "frame_times listening" grep -q ready "$E2E_DIR/frames.txt"
 click_frame 557 437  # START/STOP
 # The click, the stylus, the noise and the disc's first second and a half.
 wait_sound 40 'after_first_sound(8)'

@@ -1,7 +1,9 @@
 """Checks the screenshots and the sound capture of play_through.sh: the one stream, in which the
 effects and the CD are mixed."""
 
+import array
 import sys
+import wave
 
 from frames import Checks, Panel, arm_moved, capture_levels, load_screenshot, track_start
 
@@ -35,24 +37,73 @@ check(lamp("disc_remain", "Total") and lamp("disc_remain", "Remain")
       and time_shows("disc_remain", disc_seconds // 60, disc_seconds % 60),
       f"remaining on disc shows the disc's length, {disc_seconds // 60}:{disc_seconds % 60:02}")
 
-# The effects: the click at the press, the stylus about 4.3 s and the needle noise about
-# 4.8 s after it, the noise running until the stop. The disc joins the noise from about 6.3 s,
-# which only adds to the levels checked here.
+# The effects. The timeline counts whole 100 ms intervals from the press and drops what is left
+# over at each tick: the stylus sounds at the tick that brings the count to 43, the needle noise
+# at 48, and the disc is asked for at 63. A late tick delays all that follows, so the bounds come
+# from the frames the program showed (frame_times: one a tick while the label turns):
+# - at the latest: each tick counts at least one, so the stylus sounds by the 43rd frame;
+# - at the earliest: 43 intervals from the tick before the press, which came at most one tick's
+#   spacing before it, and the click sounded by the first frame.
+# Measured in the stream, each sound may wait one output period, onsets are read in 10 ms windows,
+# and SDL's disk output, waiting whole milliseconds for its 23.2 ms periods, may run 1% fast.
 levels, times = capture_levels(f"{run_dir}/stream.raw")
 check(len(times) > 0, "the stream carries sound")
 click = times[0] if times else 0.0
-arm_down = [t - click for t in times if 3.9 < t - click < 5.0]
-check(bool(arm_down) and 4.0 < arm_down[0] < 4.8,
-      f"the stylus lands about 4.3 s after the click ({arm_down[:1]})")
-quiet_before = max(levels[int((click + 0.2) / 0.01):int((click + 4.0) / 0.01)], default=1)
+frame_lines = [line.split() for line in open(f"{run_dir}/frames.txt") if " " in line]
+presses = [int(ms) for kind, ms in frame_lines if kind == "press"]
+press = presses[0] if presses else 0
+frames = []
+for ms in (int(ms) - press for kind, ms in frame_lines if kind == "frame" and int(ms) > press):
+    # One frame reaches the server as several requests; ticks are 100 ms apart.
+    if not frames or ms - frames[-1] > 50:
+        frames.append(ms)
+check(len(presses) > 0 and len(frames) >= 63, f"63 frames shown after the press ({len(frames)})")
+frames = [ms / 1000 for ms in frames] + [float("inf")] * 63
+spacing = max(b - a for a, b in zip(frames[:63], frames[1:63]))
+slack = 1024 / 44100 + 0.01
+
+
+def bounds(intervals, frame):
+    """When, after the click, the sound due after that many intervals may start."""
+    return (intervals / 10 - spacing - frames[0] - slack, frames[frame - 1] * 1.01 + slack)
+
+
+def lead_in(name):
+    """Seconds from the start of one of the program's sounds to its onset."""
+    sound = wave.open(f"{assets}/{name}.wav")
+    data = array.array("h", sound.readframes(sound.getnframes()))
+    first = next(i for i, v in enumerate(data) if abs(v) / 32768 > 0.02)
+    return first // sound.getnchannels() / sound.getframerate()
+
+
+stylus_low, stylus_high = bounds(43, 43)
+after_click = [t - click for t in times if t - click > 0.2]
+stylus = after_click[0] - lead_in("ArmDown") if after_click else 0.0
+check(stylus_low <= stylus <= stylus_high,
+      f"the stylus sounds 43 intervals after the press: {stylus:.3f} s after the click, "
+      f"within {stylus_low:.3f}-{stylus_high:.3f} s (frames {frames[0]:.3f}, 43rd "
+      f"{frames[42]:.3f} s after the press, {spacing:.3f} s apart at most)")
+quiet_before = max(levels[int((click + 0.2) / 0.01):int((click + stylus) / 0.01)], default=1)
 check(quiet_before < 0.02, f"nothing sounds between the click and the stylus ({quiet_before:.3f})")
-noise = levels[int((click + 5.0) / 0.01):int((click + 7.5) / 0.01)]
+noise_low, noise_high = bounds(48, 48)
+# The noise runs on without a gap from where it starts; the stylus before it has ended by then.
+noise_from = next((i * 0.01 - click for i in range(int((click + stylus) / 0.01), len(levels))
+                   if min(levels[i:i + 50], default=0) > 0.002), 0.0)
+check(noise_low <= noise_from <= noise_high,
+      f"the needle noise starts 48 intervals after the press: {noise_from:.3f} s after the click, "
+      f"within {noise_low:.3f}-{noise_high:.3f} s")
+noise = levels[int((click + noise_high) / 0.01):int((click + noise_high + 2.5) / 0.01)]
 blocks = [max(noise[i:i + 10]) for i in range(0, len(noise) - 9, 10)]
-check(bool(blocks) and min(blocks) > 0.002, "the needle noise runs on from about 4.8 s")
-disc_level = max(levels[int((click + 7.0) / 0.01):int((click + 7.8) / 0.01)], default=0)
-noise_level = max(levels[int((click + 5.0) / 0.01):int((click + 6.0) / 0.01)], default=0)
+check(len(blocks) == 25 and min(blocks) > 0.002,
+      f"the needle noise runs on for 2.5 s from {noise_high:.3f} s")
+disc_asked = bounds(63, 63)[1]
+disc_level = max(levels[int((click + disc_asked + 0.6) / 0.01):int((click + disc_asked + 1.4) / 0.01)],
+                 default=0)
+noise_level = max(levels[int((click + noise_high) / 0.01):int((click + noise_high + 1) / 0.01)],
+                  default=0)
 check(disc_level > 2 * noise_level,
-      f"the disc is heard over the noise from about 6.3 s ({disc_level:.3f} against {noise_level:.3f})")
+      f"the disc is heard over the noise once asked for at the 63rd interval, by {disc_asked:.3f} s "
+      f"({disc_level:.3f} against {noise_level:.3f})")
 # After the stop only the clicks of the display button sound: no noise, no disc.
 tail = levels[-300:]
 sounding = sum(1 for level in tail if level > 0)

@@ -160,14 +160,20 @@ start_program() {
   xdotool windowfocus --sync "$WIN"
 }
 
-# quit_program [KEYS [SECONDS]]: the keys (Esc) to the program's window, which must end within
-# SECONDS (3) with exit code 0; then the sound capture, if any, is complete.
+# quit_program [KEYS [SECONDS]]: the keys (Esc) to the program's window, which must be gone
+# within SECONDS (3); the program must then end with exit code 0, and the sound capture, if any,
+# is complete. The window is what the user waits for. After it the program only lets go of what
+# it holds, and where it found no sound output, quitting SDL's ALSA driver waits for one more
+# look of its device-watching thread, which SDL runs at the lowest priority: on a busy machine
+# that has taken 4 s, so the end of the process has a limit only against a hang.
 quit_program() {
   xdotool windowfocus --sync "$WIN" key "${1:-Escape}"
-  wait_exit "$PID" "${2:-3}" || fail "still running after ${1:-Escape}"
+  wait_until "${2:-3}" "the window still there after ${1:-Escape}" window_gone
+  wait_exit "$PID" 30 || fail "still running 30 s after ${1:-Escape}"
   [ "$EXIT_CODE" = 0 ] || fail "exit code $EXIT_CODE after ${1:-Escape}"
   [ -z "${CAPTURE_FIFO:-}" ] || end_capture
 }
+window_gone() { ! xwininfo -id "$WIN" >/dev/null 2>&1; }
 
 # wait_until SECONDS WHAT COMMAND...: runs COMMAND every tenth of a second until it succeeds;
 # fails naming WHAT after SECONDS.
