@@ -92,18 +92,19 @@ noise_from = next((i * 0.01 - click for i in range(int((click + stylus) / 0.01),
 check(noise_low <= noise_from <= noise_high,
       f"the needle noise starts 48 intervals after the press: {noise_from:.3f} s after the click, "
       f"within {noise_low:.3f}-{noise_high:.3f} s")
-noise = levels[int((click + noise_high) / 0.01):int((click + noise_high + 2.5) / 0.01)]
+noise_at = round((click + noise_from) / 0.01)
+noise = levels[noise_at:noise_at + 250]
 blocks = [max(noise[i:i + 10]) for i in range(0, len(noise) - 9, 10)]
-check(len(blocks) == 25 and min(blocks) > 0.002,
-      f"the needle noise runs on for 2.5 s from {noise_high:.3f} s")
-disc_asked = bounds(63, 63)[1]
-disc_level = max(levels[int((click + disc_asked + 0.6) / 0.01):int((click + disc_asked + 1.4) / 0.01)],
-                 default=0)
-noise_level = max(levels[int((click + noise_high) / 0.01):int((click + noise_high + 1) / 0.01)],
-                  default=0)
-check(disc_level > 2 * noise_level,
-      f"the disc is heard over the noise once asked for at the 63rd interval, by {disc_asked:.3f} s "
-      f"({disc_level:.3f} against {noise_level:.3f})")
+check(len(blocks) == 25 and min(blocks) > 0.002, "the needle noise runs on for 2.5 s")
+# The noise alone, before the disc can have begun; then the disc, louder.
+disc_low, disc_high = bounds(63, 63)
+noise_level = max(levels[noise_at:int((click + disc_low) / 0.01)], default=0)
+disc_from = next((i * 0.01 - click for i in range(int((click + disc_low) / 0.01), len(levels))
+                  if levels[i] > 2 * noise_level), float("inf"))
+# The disc is asked for at the 63rd interval and heard once its first second is read.
+check(disc_from <= disc_high + 1.5,
+      f"the disc is heard over the noise ({noise_level:.3f}) from {disc_from:.3f} s after the click, "
+      f"asked for within {disc_low:.3f}-{disc_high:.3f} s")
 # After the stop only the clicks of the display button sound: no noise, no disc.
 tail = levels[-300:]
 sounding = sum(1 for level in tail if level > 0)
