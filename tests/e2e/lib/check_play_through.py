@@ -44,8 +44,10 @@ check(lamp("disc_remain", "Total") and lamp("disc_remain", "Remain")
 # - at the latest: each tick counts at least one, so the stylus sounds by the 43rd frame;
 # - at the earliest: 43 intervals from the tick before the press, which came at most one tick's
 #   spacing before it, and the click sounded by the first frame.
-# Measured in the stream, each sound may wait one output period, onsets are read in 10 ms windows,
-# and SDL's disk output, waiting whole milliseconds for its 23.2 ms periods, may run 1% fast.
+# The server's times come after the program's (more so when the server is slow), which only
+# widens the bounds. Measured in the stream, each sound may wait one output period, onsets are
+# read in 10 ms windows, and SDL's disk output, waiting whole milliseconds for its 23.2 ms
+# periods, may run 1% fast.
 levels, times = capture_levels(f"{run_dir}/stream.raw")
 check(len(times) > 0, "the stream carries sound")
 click = times[0] if times else 0.0
@@ -54,7 +56,8 @@ presses = [int(ms) for kind, ms in frame_lines if kind == "press"]
 press = presses[0] if presses else 0
 frames = []
 for ms in (int(ms) - press for kind, ms in frame_lines if kind == "frame" and int(ms) > press):
-    # One frame reaches the server as several requests; ticks are 100 ms apart.
+    # One frame reaches the server as several requests; ticks are 100 ms apart, and two taken
+    # for one only widen the bounds.
     if not frames or ms - frames[-1] > 50:
         frames.append(ms)
 check(len(presses) > 0 and len(frames) >= 63, f"63 frames shown after the press ({len(frames)})")
@@ -101,7 +104,7 @@ disc_low, disc_high = bounds(63, 63)
 noise_level = max(levels[noise_at:int((click + disc_low) / 0.01)], default=0)
 disc_from = next((i * 0.01 - click for i in range(int((click + disc_low) / 0.01), len(levels))
                   if levels[i] > 2 * noise_level), float("inf"))
-# The disc is asked for at the 63rd interval and heard once its first second is read.
+# The disc is asked for at the 63rd interval and heard within 1.5 s, as its first read arrives.
 check(disc_from <= disc_high + 1.5,
       f"the disc is heard over the noise ({noise_level:.3f}) from {disc_from:.3f} s after the click, "
       f"asked for within {disc_low:.3f}-{disc_high:.3f} s")
