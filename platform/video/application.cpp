@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "platform/video/box_text.h"
+#include "platform/video/end_requests.h"
 #include "platform/video/error_box.h"
 
 namespace tornello {
@@ -73,6 +74,9 @@ TApplication::TApplication(std::string title, const Clock& clock)
     : title_(std::move(title)), clock_(clock), wait_(clock) {
   // A music player keeps no screen awake: the screensaver is the desktop's business.
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  // SDL's handlers would only queue a quit event for the next pump, which a signal caught by
+  // another thread, or by this one between waits, does not bring: the loop has its own.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   // Nothing to connect to: neither an X display nor a Wayland socket can be found. Said here,
   // before the Wayland library complains of the missing runtime folder.
   if (Unset("DISPLAY") && Unset("WAYLAND_DISPLAY") && Unset("XDG_RUNTIME_DIR") &&
@@ -213,6 +217,7 @@ void TApplication::Run(FormEvents& form, TDXDraw& display) {
     Guarded([&] { form.ActiveChanged(true); });
   }
   if (display.Window() != nullptr) wait_.Attach(*display.Window());
+  EndRequests ends(wait_.WakeUpFd());
   while (!terminated_) {
     // Measured after the handlers ran: a slow tick must not stretch the interval.
     wait_.Wait(WaitTimeoutMs(clock_.NowMs()));
@@ -223,6 +228,11 @@ void TApplication::Run(FormEvents& form, TDXDraw& display) {
     while (!terminated_ &&
            SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
       Dispatch(event, form, display);
+      dispatched = true;
+    }
+    // SIGTERM and SIGINT, as the window manager's close.
+    if (!terminated_ && ends.Take()) {
+      Guarded([&] { form.CloseRequested(); });
       dispatched = true;
     }
     // A handler may have taken long (a dropped disc opened, say).

@@ -26,7 +26,7 @@ extern "C" void TieChildToBoxOwner() {
   if (getppid() != owner) _exit(1);
 }
 
-// SDL's own handlers only queue a quit event, which nobody reads while the box waits.
+// The loop's handlers only note a request to end, which nobody takes while the box waits.
 class EndOnSignals {
  public:
   EndOnSignals() {

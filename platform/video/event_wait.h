@@ -26,6 +26,8 @@ class EventWait {
   std::int64_t WokeAtMs() const { return wokeAtMs_; }
   // Ends a Wait at once; callable from any thread, after pushing an SDL event.
   void WakeUp() const;
+  // What WakeUp writes to (an eventfd; -1 when there is none), for a signal handler.
+  int WakeUpFd() const { return wakeUp_ ? wakeUp_.Get() : -1; }
 
  private:
   // How long after anything arrived timeouts still pump.

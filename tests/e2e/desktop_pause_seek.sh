@@ -86,6 +86,8 @@ wait_for status Playing
 wait_position "$(python3 -c "print($held + 3)")" 15
 ctl position 20
 wait_position 20 2
+# The announced place lies between the one asked for and this.
+ctl position >"$E2E_DIR/after_seek.txt"
 sleep 2
 screenshot "$E2E_DIR/seeked.png"
 ctl volume 0.5

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Ending the program while the emulated drive takes 5 s a sector and the drive's thread is in
-# a read: Esc, the close box, the desktop's Quit and SIGTERM each end it within a second, and
-# the next start finds the drive free.
+# a read: Esc, the close box, the desktop's Quit and SIGTERM (to the process, and to the thread
+# in the read, which then catches it) each end it within a second, and the next start finds the
+# drive free.
 if [ -z "${TORNELLO_E2E_BUS:-}" ]; then
   exec env TORNELLO_E2E_BUS=1 dbus-run-session -- "$0" "$@"
 fi
@@ -15,6 +16,9 @@ drive_set disc "$E2E_DIR/a/disc.cue"
 
 # reads: how many reads the drive has been asked for so far.
 reads() { grep -cE 'READ CD|CDROMREADAUDIO' "$DRIVE_LOG" 2>/dev/null || true; }
+
+# reader: the id of the thread in the drive's last read.
+reader() { grep -E 'READ CD|CDROMREADAUDIO' "$DRIVE_LOG" | tail -1 | sed 's/^tid=\([0-9]*\).*/\1/'; }
 
 # since T: seconds from T (date +%s.%N) to now.
 since() { awk -v from="$1" -v now="$(date +%s.%N)" 'BEGIN { printf "%.2f", now - from }'; }
@@ -46,10 +50,12 @@ quit_slow() {
     Quit) dbus-send --session --type=method_call --dest=org.mpris.MediaPlayer2.tornello \
       /org/mpris/MediaPlayer2 org.mpris.MediaPlayer2.Quit ;;
     SIGTERM) kill -TERM "$PID" ;;
+    # Linux hands a signal sent to a thread's id to that thread first.
+    SIGTERM-reader) kill -TERM "$(reader)" ;;
   esac
   wait_exit "$PID" 1 || {
-    wait_exit "$PID" 20
-    fail "$1: still running a second later, the drive in a read; $EXIT_CODE after $(since "$started") s"
+    wait_exit "$PID" 20 || EXIT_CODE="none yet"
+    fail "$1: still running a second later, the drive in a read; exit code $EXIT_CODE after $(since "$started") s"
   }
   local took
   took=$(since "$started")
@@ -65,6 +71,6 @@ quit_slow() {
   wait_exit "$PID" 5 || fail "$1: the next start did not end on Esc"
 }
 
-for way in ${WAYS:-Esc close Quit SIGTERM}; do quit_slow "$way"; done
+for way in ${WAYS:-Esc close Quit SIGTERM SIGTERM-reader}; do quit_slow "$way"; done
 cp "$E2E_DIR/again.png" "$build/e2e_drive_quit_again.png"
-echo "drive_quit: Esc, the close box, Quit and SIGTERM end the program within a second on a stuck drive"
+echo "drive_quit: Esc, the close box, Quit and SIGTERM (to any thread) end the program within a second on a stuck drive"

@@ -2,6 +2,7 @@
 the panel while paused and after the seek, the properties and the signals on the bus."""
 
 import array
+import re
 import sys
 
 from frames import load_screenshot, onsets, pattern_shows, peaks, read_raw_stereo
@@ -158,9 +159,13 @@ check(sorted(mimes) == sorted(types), f"the MIME types are the desktop entry's (
 
 log = open(f"{run_dir}/signals.log").read()
 signals = log.split("\nsignal ")[1:]
-seeked_signals = [s for s in signals if "member=Seeked" in s]
-check(any("int64 20000000" in s for s in seeked_signals),
-      f"the seek to 20 s is announced ({len(seeked_signals)} Seeked signals)")
+# Seeked carries the place the disc is at when announced: 20 s, or a few frames on where it
+# played on meanwhile, and no further than playerctl found it just after.
+seeked = [int(m[1]) / 1e6 for s in signals if "member=Seeked" in s
+          for m in [re.search(r"int64 (\d+)", s)] if m]
+after_seek = float(open(f"{run_dir}/after_seek.txt").read())
+check(any(20 <= position <= after_seek for position in seeked),
+      f"the seek to 20 s is announced ({seeked} s, read {after_seek} s just after)")
 volume = [s for s in signals if '"Volume"' in s]
 check(any("double 0.5" in s for s in volume) and any("double 1" in s for s in volume),
       f"each change of the volume is announced ({len(volume)})")
