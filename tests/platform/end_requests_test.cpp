@@ -35,7 +35,10 @@ TEST_P(EndSignal, CaughtByAnotherThreadIsNotedOnceAndWakesTheWait) {
   EXPECT_FALSE(ends.Take());
 }
 
-INSTANTIATE_TEST_SUITE_P(TermAndInt, EndSignal, testing::Values(SIGTERM, SIGINT));
+INSTANTIATE_TEST_SUITE_P(TermAndInt, EndSignal, testing::Values(SIGTERM, SIGINT),
+                         [](const testing::TestParamInfo<int>& info) {
+                           return info.param == SIGTERM ? "Term" : "Int";
+                         });
 
 std::atomic<int> earlier{0};
 void CountEarlier(int) { earlier.fetch_add(1); }
