@@ -31,8 +31,9 @@ std::int16_t CdSample(std::int64_t k) {
 
 class SawSource final : public AudioSource {
  public:
-  void Render(std::int16_t* samples, int sampleFrames) override {
+  int Render(std::int16_t* samples, int sampleFrames) override {
     for (int i = 0; i < 2 * sampleFrames; ++i) samples[i] = CdSample(next_++);
+    return sampleFrames;
   }
   bool WaitReady(int, std::chrono::milliseconds) override { return true; }
 
