@@ -27,9 +27,11 @@ AudioStream::AudioStream(std::chrono::milliseconds quietAfter,
   for (Stream& stream : streams_) {
     stream.scratch.resize(static_cast<std::size_t>(kScratchFrames) * kChannels);
   }
+  SDL_AddHintCallback(SDL_HINT_AUDIO_DEVICE_STREAM_NAME, &AudioStream::StreamNameChanged, this);
 }
 
 AudioStream::~AudioStream() {
+  SDL_DelHintCallback(SDL_HINT_AUDIO_DEVICE_STREAM_NAME, &AudioStream::StreamNameChanged, this);
   CloseAll();
   subsystem_.Reset();
 }
@@ -122,6 +124,13 @@ bool AudioStream::Open(Lane lane) {
   backend_ = Backend::Sdl;
   shared_ = true;
   return OpenSdl();
+}
+
+void AudioStream::StreamNameChanged(void* userdata, const char*, const char*, const char* newName) {
+  Stream& stream = static_cast<AudioStream*>(userdata)->streams_[0];
+  if (!stream.server) return;
+  const std::string app = HintOr(SDL_HINT_AUDIO_DEVICE_APP_NAME, "tornello");
+  stream.server->SetName(newName != nullptr && *newName != '\0' ? newName : app);
 }
 
 void AudioStream::CloseAll() {

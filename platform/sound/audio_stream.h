@@ -111,6 +111,10 @@ class AudioStream {
   };
 
   static void SdlCallback(void* userdata, Uint8* samples, int bytes);
+  // SDL_HINT_AUDIO_DEVICE_STREAM_NAME changed: the disc's server stream takes the new name at
+  // once (an SDL stream has none it could change while open).
+  static void StreamNameChanged(void* userdata, const char* hint, const char* oldName,
+                                const char* newName);
   static void LongFill(void* userdata, std::int16_t* samples, int sampleFrames);
   static void QuickFill(void* userdata, std::int16_t* samples, int sampleFrames);
   Stream& StreamOf(Lane lane) { return streams_[shared_ || lane == Lane::Steady ? 0 : 1]; }
