@@ -115,6 +115,13 @@ void PulseOutput::Lock() { pa_threaded_mainloop_lock(loop_.get()); }
 
 void PulseOutput::Unlock() { pa_threaded_mainloop_unlock(loop_.get()); }
 
+void PulseOutput::Refill(pa_mainloop_api*, void* self) {
+  auto* output = static_cast<PulseOutput*>(self);
+  pa_stream* stream = output->stream_.get();
+  const std::size_t asked = pa_stream_writable_size(stream);
+  if (asked != static_cast<std::size_t>(-1)) Write(stream, asked, self);
+}
+
 void PulseOutput::Answered(pa_stream*, int, void* self) {
   pa_threaded_mainloop_signal(static_cast<PulseOutput*>(self)->loop_.get(), 0);
 }
@@ -147,8 +154,8 @@ std::optional<PulseOutput::Stretch> PulseOutput::Flush() {
     lead_ = end - heard;
   }
   holdWrites_ = false;
-  const std::size_t asked = pa_stream_writable_size(stream);
-  if (asked != static_cast<std::size_t>(-1)) Write(stream, asked, this);
+  // What the server asked for meanwhile is filled on the loop's thread, as every fill is.
+  pa_mainloop_api_once(pa_threaded_mainloop_get_api(loop_.get()), &PulseOutput::Refill, this);
   Unlock();
   return dropped;
 }

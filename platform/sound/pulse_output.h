@@ -52,6 +52,7 @@ class PulseOutput {
   static void StreamState(pa_stream* stream, void* self);
   static void Write(pa_stream* stream, std::size_t bytes, void* self);
   static void Answered(pa_stream* stream, int success, void* self);
+  static void Refill(pa_mainloop_api* api, void* self);
   // Waits, with the loop locked, until the server has answered; false when it did not.
   bool Await(pa_operation* started);
 

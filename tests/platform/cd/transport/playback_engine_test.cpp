@@ -296,9 +296,9 @@ class CountingDrive final : public Drive {
       std::make_shared<const DiscToc>(std::vector<TocTrack>{{1, kStart, true}}, kStart + 750);
 };
 
-class CountingTest : public ::testing::Test {
+class PlaybackEngineResume : public ::testing::Test {
  protected:
-  CountingTest() {
+  PlaybackEngineResume() {
     auto sink = std::make_unique<test::CaptureSink>();
     sink_ = sink.get();
     engine_ = std::make_unique<PlaybackEngine>(std::make_unique<CountingDrive>(), std::move(sink),
@@ -322,7 +322,7 @@ class CountingTest : public ::testing::Test {
 
 // A stop between two plays is a pause: the play after it goes on with the sample frame after
 // the last one heard, whatever the device held back and dropped, and however often it pauses.
-TEST_F(CountingTest, APlayAfterAStopGoesOnWithTheSampleFrameAfterTheLastOneHeard) {
+TEST_F(PlaybackEngineResume, APlayAfterAStopGoesOnWithTheSampleFrameAfterTheLastOneHeard) {
   struct Pause {
     int pulled;            // sample frames pulled since the last play
     std::int64_t dropped;  // of them, the last ones the device dropped unheard
@@ -360,7 +360,7 @@ TEST_F(CountingTest, APlayAfterAStopGoesOnWithTheSampleFrameAfterTheLastOneHeard
 
 // A seek, the rewind of STOP and a play from an address land on the first sample frame of the
 // frame, even right after a pause mid-frame.
-TEST_F(CountingTest, ASeekOrAPlayFromAnAddressAfterAPauseStartsAtTheFramesFirstSampleFrame) {
+TEST_F(PlaybackEngineResume, ASeekOrAPlayFromAnAddressAfterAPauseStartsAtTheFramesFirstSampleFrame) {
   struct Case {
     const char* what;
     std::function<bool()> move;
