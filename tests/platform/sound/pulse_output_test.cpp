@@ -40,6 +40,15 @@ bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit 
   return true;
 }
 
+// Starts args[0] (looked up on the path) with args; false when it cannot be started.
+bool Spawn(std::vector<std::string> args, pid_t& pid) {
+  std::vector<char*> argv;
+  argv.reserve(args.size() + 1);
+  for (std::string& arg : args) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  return posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) == 0;
+}
+
 class PulseServer : public testing::Test {
  protected:
   void SetUp() override {
@@ -65,13 +74,7 @@ class PulseServer : public testing::Test {
                                      "module-native-protocol-unix socket=" + socket,
                                      "-L",
                                      "module-null-sink sink_name=null rate=44100"};
-    std::vector<char*> argv;
-    argv.reserve(args.size() + 1);
-    for (std::string& arg : args) argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    if (posix_spawnp(&server_, "pulseaudio", nullptr, nullptr, argv.data(), environ) != 0) {
-      GTEST_SKIP() << "pulseaudio is not installed";
-    }
+    if (!Spawn(std::move(args), server_)) GTEST_SKIP() << "pulseaudio is not installed";
     ASSERT_TRUE(WaitFor([&] { return std::filesystem::exists(socket); }))
         << "the sound server did not come up";
   }
@@ -232,12 +235,9 @@ class CountingSource final : public AudioSource {
 class MonitorRecording {
  public:
   explicit MonitorRecording(std::string path) : path_(std::move(path)) {
-    std::vector<std::string> args = {"parec", "--raw", "-d", "null.monitor", "--latency-msec=20",
-                                     path_};
-    std::vector<char*> argv;
-    for (std::string& arg : args) argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    if (posix_spawnp(&pid_, "parec", nullptr, nullptr, argv.data(), environ) != 0) pid_ = 0;
+    if (!Spawn({"parec", "--raw", "-d", "null.monitor", "--latency-msec=20", path_}, pid_)) {
+      pid_ = 0;
+    }
   }
   ~MonitorRecording() { Stop(); }
   bool Started() const { return pid_ > 0; }
