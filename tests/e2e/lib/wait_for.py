@@ -71,8 +71,11 @@ def sound_names(stream):
         program they watch."""
         samples = array.array("h", stream[:whole])
         window = 441 * 2
-        for start in range(0, len(samples) - window + 1, window):
-            if max(abs(v) for v in samples[start:start + window]) / 32768 > 0.02:
+        # The windows before the first sample that is not zero are silent: skipped at C speed.
+        first = (whole - len(stream[:whole].lstrip(b"\0"))) // 2 // window * window
+        for start in range(first, len(samples) - window + 1, window):
+            chunk = samples[start:start + window]
+            if max(max(chunk), -min(chunk)) / 32768 > 0.02:
                 return whole // 4 >= start // 2 + int(seconds * 44100)
         return False
 
