@@ -64,7 +64,7 @@ TEST(PlaybackEngine, AStopThatWaitsReturnsWhileTheDriveIsInAReadAndNothingOfThat
   auto capture = std::make_unique<test::CaptureSink>();
   test::CaptureSink& sink = *capture;
   ManualClock clock;
-  PlaybackEngine engine(std::move(owned), std::move(capture), clock);
+  PlaybackEngine engine(std::make_shared<ReadAhead>(std::move(owned)), std::move(capture), clock);
   ASSERT_TRUE(engine.Play(std::nullopt));
   drive.WaitEntered();
   // The read is held up for far less than a command would ever wait: a stop that waited for
@@ -94,7 +94,8 @@ class PollingTest : public ::testing::Test {
     drive_ = owned.get();
     auto sink = std::make_unique<test::CaptureSink>();
     sink_ = sink.get();
-    engine_ = std::make_unique<PlaybackEngine>(std::move(owned), std::move(sink), clock_);
+    engine_ = std::make_unique<PlaybackEngine>(std::make_shared<ReadAhead>(std::move(owned)),
+                                               std::move(sink), clock_);
   }
   ~PollingTest() override {
     drive_->Answer();
