@@ -36,7 +36,7 @@ RealComponents::~RealComponents() {
 
 void RealComponents::ChangeDisc(const std::string& disc, std::function<void()> changed) {
   // The opening's thread only posts; the new disc comes in on this thread. A task posted for
-  // an opening that a later one superseded finds nothing to take.
+  // an opening that a later one superseded takes only the later one's outcome, if any yet.
   cd_.BeginChange(disc, [this, changed = std::move(changed)] {
     application_.Post([this, changed] {
       if (cd_.TakeChange()) changed();

@@ -78,6 +78,7 @@ std::optional<DiscOpening::Outcome> DiscOpening::Take() {
 
 void DiscOpening::Abandon() {
   if (!latest_) return;
+  // What the opening brought back goes after the lock.
   std::optional<Outcome> dropped;
   {
     const std::lock_guard lock(latest_->mutex);
