@@ -314,7 +314,7 @@ class RealTimeSink final : public AudioSink {
     if (thread_.joinable()) thread_.join();
   }
   void SetActive(bool) override {}
-  void Flush() override {}
+  std::int64_t Flush() override { return 0; }
 
  private:
   void Pace() {
