@@ -16,11 +16,9 @@ constexpr auto kQuitLimit = std::chrono::milliseconds(100);
 
 }  // namespace
 
-PlaybackEngine::PlaybackEngine(std::unique_ptr<Drive> drive, std::unique_ptr<AudioSink> sink,
+PlaybackEngine::PlaybackEngine(std::shared_ptr<ReadAhead> reader, std::unique_ptr<AudioSink> sink,
                                Clock& clock)
-    : reader_(std::make_shared<ReadAhead>(std::move(drive))),
-      sink_(std::move(sink)),
-      clock_(clock) {
+    : reader_(std::move(reader)), sink_(std::move(sink)), clock_(clock) {
   Apply(reader_->Report());
   onClock_ = !(sink_ && sink_->Open(*reader_));
   if (onClock_) sink_.reset();

@@ -18,9 +18,9 @@ namespace tornello {
 
 class PlaybackEngine final {
  public:
-  // Polls the drive once before returning. A null sink, or one without a device, plays on
-  // the clock.
-  PlaybackEngine(std::unique_ptr<Drive> drive, std::unique_ptr<AudioSink> sink, Clock& clock);
+  // reader: a drive polled once, its thread not yet started (started here). A null sink, or
+  // one without a device, plays on the clock.
+  PlaybackEngine(std::shared_ptr<ReadAhead> reader, std::unique_ptr<AudioSink> sink, Clock& clock);
   ~PlaybackEngine();
   PlaybackEngine(const PlaybackEngine&) = delete;
   PlaybackEngine& operator=(const PlaybackEngine&) = delete;

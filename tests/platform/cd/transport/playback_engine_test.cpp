@@ -64,7 +64,7 @@ TEST(PlaybackEngine, AStopThatWaitsReturnsWhileTheDriveIsInAReadAndNothingOfThat
   auto capture = std::make_unique<test::CaptureSink>();
   test::CaptureSink& sink = *capture;
   ManualClock clock;
-  PlaybackEngine engine(std::move(owned), std::move(capture), clock);
+  PlaybackEngine engine(std::make_shared<ReadAhead>(std::move(owned)), std::move(capture), clock);
   ASSERT_TRUE(engine.Play(std::nullopt));
   drive.WaitEntered();
   // The read is held up for far less than a command would ever wait: a stop that waited for
@@ -94,7 +94,8 @@ class PollingTest : public ::testing::Test {
     drive_ = owned.get();
     auto sink = std::make_unique<test::CaptureSink>();
     sink_ = sink.get();
-    engine_ = std::make_unique<PlaybackEngine>(std::move(owned), std::move(sink), clock_);
+    engine_ = std::make_unique<PlaybackEngine>(std::make_shared<ReadAhead>(std::move(owned)),
+                                               std::move(sink), clock_);
   }
   ~PollingTest() override {
     drive_->Answer();
@@ -301,8 +302,8 @@ class PlaybackEngineResume : public ::testing::Test {
   PlaybackEngineResume() {
     auto sink = std::make_unique<test::CaptureSink>();
     sink_ = sink.get();
-    engine_ = std::make_unique<PlaybackEngine>(std::make_unique<CountingDrive>(), std::move(sink),
-                                               clock_);
+    engine_ = std::make_unique<PlaybackEngine>(
+        std::make_shared<ReadAhead>(std::make_unique<CountingDrive>()), std::move(sink), clock_);
   }
 
   // Pulls sampleFrames and returns the place of the first, or -1 unless they run on unbroken.
@@ -360,7 +361,8 @@ TEST_F(PlaybackEngineResume, APlayAfterAStopGoesOnWithTheSampleFrameAfterTheLast
 
 // A seek, the rewind of STOP and a play from an address land on the first sample frame of the
 // frame, even right after a pause mid-frame.
-TEST_F(PlaybackEngineResume, ASeekOrAPlayFromAnAddressAfterAPauseStartsAtTheFramesFirstSampleFrame) {
+TEST_F(PlaybackEngineResume,
+       ASeekOrAPlayFromAnAddressAfterAPauseStartsAtTheFramesFirstSampleFrame) {
   struct Case {
     const char* what;
     std::function<bool()> move;
