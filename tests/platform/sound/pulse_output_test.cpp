@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -49,6 +51,20 @@ bool Spawn(std::vector<std::string> args, pid_t& pid) {
   return posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) == 0;
 }
 
+// Whether a server listens on the Unix socket at path.
+bool Listens(const std::string& path) {
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  if (path.size() >= sizeof address.sun_path) return false;
+  path.copy(address.sun_path, path.size());
+  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return false;
+  const bool listening =
+      connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+  close(fd);
+  return listening;
+}
+
 class PulseServer : public testing::Test {
  protected:
   void SetUp() override {
@@ -75,8 +91,9 @@ class PulseServer : public testing::Test {
                                      "-L",
                                      "module-null-sink sink_name=null rate=44100"};
     if (!Spawn(std::move(args), server_)) GTEST_SKIP() << "pulseaudio is not installed";
-    ASSERT_TRUE(WaitFor([&] { return std::filesystem::exists(socket); }))
-        << "the sound server did not come up";
+    // Up once it listens: the socket's file comes with bind, and a busy machine can hold the
+    // server off between that and listen, when a client is refused.
+    ASSERT_TRUE(WaitFor([&] { return Listens(socket); })) << "the sound server did not come up";
   }
   void TearDown() override {
     Kill();
