@@ -99,7 +99,8 @@ struct ServerFrames::Connection {
   int completion = 0;
   std::array<int, 3> shifts{};  // red, green, blue
   XGc gc;
-  // The window as a picture, when the server scales: nullptr-like (0) otherwise.
+  // Where the server scales: the pixmaps' picture format and the window as a picture (none
+  // otherwise).
   XRenderPictFormat* format = nullptr;
   XPicture windowPicture;
   // Of the window's size now.
@@ -196,10 +197,13 @@ struct ServerFrames::Connection {
                                       PictFormatBlue | PictFormatBlueMask | PictFormatAlphaMask;
     format = XRenderFindFormat(X(), kFields, &wanted, 0);
     if (format == nullptr) return;
-    WithoutErrors(X(), [&] {
-      windowPicture = XPicture(X(), XRenderCreatePicture(X(), window, windowFormat, 0, nullptr));
-    });
-    if (trappedError) windowPicture = {};
+    if (!WithoutErrors(X(), [&] {
+          windowPicture =
+              XPicture(X(), XRenderCreatePicture(X(), window, windowFormat, 0, nullptr));
+        })) {
+      // A refused picture is let go while errors are still trapped.
+      WithoutErrors(X(), [&] { windowPicture = {}; });
+    }
   }
 
   // A picture of pixmap that the window reads k times larger, each pixel repeated k times
