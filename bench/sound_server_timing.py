@@ -115,8 +115,7 @@ def stream_latencies(env):
     for block in text.split("Sink Input #")[1:]:
         buffer = re.search(r"Buffer Latency: ([0-9.]+) usec", block)
         sink = re.search(r"Sink Latency: ([0-9.]+) usec", block)
-        # pipewire-pulse leaves both at 0: it does not report them.
-        if buffer and sink and float(buffer.group(1)) + float(sink.group(1)) > 0:
+        if buffer and sink:
             found.append((float(buffer.group(1)) / 1e6, float(sink.group(1)) / 1e6))
     return found
 

@@ -105,12 +105,9 @@ bool AudioStream::Open(Lane lane) {
   }
   const bool steady = &stream == &streams_[0];
   const std::string app = HintOr(SDL_HINT_AUDIO_DEVICE_APP_NAME, "tornello");
-  // The connection stays while the server does: the next stream is made on it at once. One
-  // that was lost goes with the streams in Housekeep.
-  if (connection_ == nullptr) connection_ = PulseConnection::Open(app);
-  stream.server = PulseOutput::Open(
-      connection_, HintOr(SDL_HINT_AUDIO_DEVICE_STREAM_NAME, app), BufferFrames(lane),
-      steady ? &AudioStream::LongFill : &AudioStream::QuickFill, this);
+  stream.server =
+      PulseOutput::Open(app, HintOr(SDL_HINT_AUDIO_DEVICE_STREAM_NAME, app), BufferFrames(lane),
+                        steady ? &AudioStream::LongFill : &AudioStream::QuickFill, this);
   if (stream.server != nullptr) {
     backend_ = Backend::Server;
     stream.lastHeardMs.store(SDL_GetTicks64());
@@ -118,7 +115,6 @@ bool AudioStream::Open(Lane lane) {
   }
   // A server that has gone is looked for again by Housekeep; none at the start means SDL's.
   if (backend_ == Backend::Server) return false;
-  connection_.reset();
   backend_ = Backend::Sdl;
   shared_ = true;
   return OpenSdl();
@@ -129,19 +125,17 @@ void AudioStream::CloseAll() {
     stream.server.reset();
     stream.device.Reset();
   }
-  connection_.reset();
 }
 
 template <typename F>
 void AudioStream::Locked(F&& f) {
-  // Every server stream is on the one connection.
-  if (connection_) connection_->Lock();
   for (Stream& stream : streams_) {
+    if (stream.server) stream.server->Lock();
     if (stream.device) SDL_LockAudioDevice(stream.device.Get());
   }
   f();
-  if (connection_) connection_->Unlock();
   for (Stream& stream : streams_) {
+    if (stream.server) stream.server->Unlock();
     if (stream.device) SDL_UnlockAudioDevice(stream.device.Get());
   }
 }
@@ -190,7 +184,6 @@ void AudioStream::Wake(Lane lane) {
 
 bool AudioStream::Lost() const {
   // SDL reports a device that went away as stopped; a running one is never paused here.
-  if (connection_ && connection_->Lost()) return true;
   return std::any_of(streams_.begin(), streams_.end(), [](const Stream& stream) {
     return (stream.server && stream.server->Lost()) ||
            (stream.device && SDL_GetAudioDeviceStatus(stream.device.Get()) == SDL_AUDIO_STOPPED);

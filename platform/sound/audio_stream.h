@@ -118,8 +118,6 @@ class AudioStream {
   // One stream carries everything (SDL).
   bool shared_ = false;
   SdlSubsystem subsystem_;
-  // What the server streams are made on, kept between them (none with SDL's).
-  std::shared_ptr<PulseConnection> connection_;
   // The disc's, then the short effects'.
   std::array<Stream, 2> streams_;
   // When a lost output is next looked for; 0 while none is lost.

@@ -21,49 +21,16 @@ bool Failed(pa_stream_state_t state) {
 
 }  // namespace
 
-void PulseConnection::ContextState(pa_context* context, void* self) {
-  auto* connection = static_cast<PulseConnection*>(self);
-  if (Failed(pa_context_get_state(context))) connection->lost_.store(true);
-  pa_threaded_mainloop_signal(connection->loop_.get(), 0);
+void PulseOutput::ContextState(pa_context* context, void* self) {
+  auto* output = static_cast<PulseOutput*>(self);
+  if (Failed(pa_context_get_state(context))) output->lost_.store(true);
+  pa_threaded_mainloop_signal(output->loop_.get(), 0);
 }
-
-std::shared_ptr<PulseConnection> PulseConnection::Open(const std::string& appName) {
-  std::shared_ptr<PulseConnection> connection(new PulseConnection());
-  connection->loop_.reset(pa_threaded_mainloop_new());
-  if (!connection->loop_) return nullptr;
-  pa_threaded_mainloop* loop = connection->loop_.get();
-  connection->context_.reset(pa_context_new(pa_threaded_mainloop_get_api(loop), appName.c_str()));
-  if (!connection->context_) return nullptr;
-  pa_context* context = connection->context_.get();
-  pa_context_set_state_callback(context, &PulseConnection::ContextState, connection.get());
-  // No server started on the program's behalf: none there means no output.
-  if (pa_context_connect(context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) return nullptr;
-  pa_threaded_mainloop_lock(loop);
-  bool ready = pa_threaded_mainloop_start(loop) == 0;
-  while (ready && pa_context_get_state(context) != PA_CONTEXT_READY) {
-    if (Failed(pa_context_get_state(context))) {
-      ready = false;
-      break;
-    }
-    pa_threaded_mainloop_wait(loop);
-  }
-  pa_threaded_mainloop_unlock(loop);
-  if (!ready) return nullptr;
-  return connection;
-}
-
-PulseConnection::~PulseConnection() {
-  if (loop_) pa_threaded_mainloop_stop(loop_.get());
-}
-
-void PulseConnection::Lock() { pa_threaded_mainloop_lock(loop_.get()); }
-
-void PulseConnection::Unlock() { pa_threaded_mainloop_unlock(loop_.get()); }
 
 void PulseOutput::StreamState(pa_stream* stream, void* self) {
   auto* output = static_cast<PulseOutput*>(self);
   if (Failed(pa_stream_get_state(stream))) output->lost_.store(true);
-  pa_threaded_mainloop_signal(output->connection_->loop_.get(), 0);
+  pa_threaded_mainloop_signal(output->loop_.get(), 0);
 }
 
 void PulseOutput::Write(pa_stream* stream, std::size_t bytes, void* self) {
@@ -84,17 +51,33 @@ void PulseOutput::Write(pa_stream* stream, std::size_t bytes, void* self) {
   }
 }
 
-std::unique_ptr<PulseOutput> PulseOutput::Open(std::shared_ptr<PulseConnection> connection,
+std::unique_ptr<PulseOutput> PulseOutput::Open(const std::string& appName,
                                                const std::string& streamName, int bufferFrames,
                                                Fill fill, void* userdata) {
-  if (connection == nullptr || connection->Lost()) return nullptr;
-  std::unique_ptr<PulseOutput> output(new PulseOutput(std::move(connection), fill, userdata));
-  pa_threaded_mainloop* loop = output->connection_->loop_.get();
-  pa_context* context = output->connection_->context_.get();
-  output->Lock();
-  const pa_sample_spec format{PA_SAMPLE_S16LE, kCdSampleRate, 2};
-  output->stream_.reset(pa_stream_new(context, streamName.c_str(), &format, nullptr));
-  bool ready = static_cast<bool>(output->stream_);
+  std::unique_ptr<PulseOutput> output(new PulseOutput(fill, userdata));
+  output->loop_.reset(pa_threaded_mainloop_new());
+  if (!output->loop_) return nullptr;
+  pa_threaded_mainloop* loop = output->loop_.get();
+  output->context_.reset(pa_context_new(pa_threaded_mainloop_get_api(loop), appName.c_str()));
+  if (!output->context_) return nullptr;
+  pa_context* context = output->context_.get();
+  pa_context_set_state_callback(context, &PulseOutput::ContextState, output.get());
+  // No server started on the program's behalf: none there means no output.
+  if (pa_context_connect(context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) return nullptr;
+  pa_threaded_mainloop_lock(loop);
+  bool ready = pa_threaded_mainloop_start(loop) == 0;
+  while (ready && pa_context_get_state(context) != PA_CONTEXT_READY) {
+    if (Failed(pa_context_get_state(context))) {
+      ready = false;
+      break;
+    }
+    pa_threaded_mainloop_wait(loop);
+  }
+  if (ready) {
+    const pa_sample_spec format{PA_SAMPLE_S16LE, kCdSampleRate, 2};
+    output->stream_.reset(pa_stream_new(context, streamName.c_str(), &format, nullptr));
+    ready = static_cast<bool>(output->stream_);
+  }
   if (ready) {
     pa_stream* stream = output->stream_.get();
     pa_stream_set_state_callback(stream, &PulseOutput::StreamState, output.get());
@@ -110,28 +93,25 @@ std::unique_ptr<PulseOutput> PulseOutput::Open(std::shared_ptr<PulseConnection> 
     ready = pa_stream_connect_playback(stream, nullptr, &attributes, PA_STREAM_ADJUST_LATENCY,
                                        nullptr, nullptr) == 0;
     while (ready && pa_stream_get_state(stream) != PA_STREAM_READY) {
-      if (Failed(pa_stream_get_state(stream)) || output->connection_->Lost()) {
+      if (Failed(pa_stream_get_state(stream))) {
         ready = false;
         break;
       }
       pa_threaded_mainloop_wait(loop);
     }
   }
-  output->Unlock();
+  pa_threaded_mainloop_unlock(loop);
   if (!ready) return nullptr;
   return output;
 }
 
 PulseOutput::~PulseOutput() {
-  // The loop goes on for the other streams: this one leaves under its lock, callbacks first.
-  Lock();
-  if (stream_) {
-    pa_stream_set_state_callback(stream_.get(), nullptr, nullptr);
-    pa_stream_set_write_callback(stream_.get(), nullptr, nullptr);
-    stream_.reset();
-  }
-  Unlock();
+  if (loop_) pa_threaded_mainloop_stop(loop_.get());
 }
+
+void PulseOutput::Lock() { pa_threaded_mainloop_lock(loop_.get()); }
+
+void PulseOutput::Unlock() { pa_threaded_mainloop_unlock(loop_.get()); }
 
 void PulseOutput::Flush() {
   Lock();

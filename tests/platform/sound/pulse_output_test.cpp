@@ -1,7 +1,6 @@
 // The output straight to a sound server, against a real user-mode PulseAudio on a null sink: no
 // server is no output; the stream is pulled for what it asked to hold and a flush has the
-// server ask for it again; a server killed is seen as lost; streams on one connection come and
-// go on their own; the audio stream finds the server,
+// server ask for it again; a server killed is seen as lost; the audio stream finds the server,
 // puts the disc and the short effects on two streams and closes the effects' after them.
 #include "platform/sound/pulse_output.h"
 
@@ -107,8 +106,7 @@ struct Counter {
 TEST(PulseOutputWithoutServer, NoServerIsNoOutput) {
   setenv("PULSE_SERVER", "unix:/nonexistent/tornello-test", 1);
   Counter counter;
-  EXPECT_EQ(PulseConnection::Open("test"), nullptr);
-  EXPECT_EQ(PulseOutput::Open(nullptr, "test", 512, &Counter::Fill, &counter), nullptr);
+  EXPECT_EQ(PulseOutput::Open("test", "test", 512, &Counter::Fill, &counter), nullptr);
   unsetenv("PULSE_SERVER");
 }
 
@@ -116,7 +114,7 @@ TEST_F(PulseServer, HoldsWhatItAskedForAndAFlushHasItFilledAgainAndAKilledServer
   constexpr int kBuffer = 8192;
   Counter counter;
   std::unique_ptr<PulseOutput> output =
-      PulseOutput::Open(PulseConnection::Open("test"), "test", kBuffer, &Counter::Fill, &counter);
+      PulseOutput::Open("test", "test", kBuffer, &Counter::Fill, &counter);
   ASSERT_NE(output, nullptr);
   EXPECT_FALSE(output->Lost());
   // At first the server asks for about what the stream holds, not its default two seconds.
@@ -149,37 +147,6 @@ TEST_F(PulseServer, HoldsWhatItAskedForAndAFlushHasItFilledAgainAndAKilledServer
 
   Kill();
   EXPECT_TRUE(WaitFor([&] { return output->Lost(); })) << "the server's end went unnoticed";
-}
-
-TEST_F(PulseServer, StreamsShareOneConnectionAndEachLeavesOnItsOwn) {
-  const std::shared_ptr<PulseConnection> connection = PulseConnection::Open("test");
-  ASSERT_NE(connection, nullptr);
-  Counter quick;
-  Counter steady;
-  std::unique_ptr<PulseOutput> first =
-      PulseOutput::Open(connection, "quick", 512, &Counter::Fill, &quick);
-  std::unique_ptr<PulseOutput> second =
-      PulseOutput::Open(connection, "steady", 8192, &Counter::Fill, &steady);
-  ASSERT_NE(first, nullptr);
-  ASSERT_NE(second, nullptr);
-  ASSERT_TRUE(WaitFor([&] { return quick.frames.load() > 0 && steady.frames.load() > 0; }));
-
-  // One leaves: it is never pulled again, the other goes on, and a new one is made at once.
-  first.reset();
-  const long left = quick.frames.load();
-  const long steadyBefore = steady.frames.load();
-  ASSERT_TRUE(WaitFor([&] { return steady.frames.load() > steadyBefore; }));
-  Counter again;
-  std::unique_ptr<PulseOutput> third =
-      PulseOutput::Open(connection, "again", 512, &Counter::Fill, &again);
-  ASSERT_NE(third, nullptr);
-  ASSERT_TRUE(WaitFor([&] { return again.frames.load() > 0; }));
-  EXPECT_EQ(quick.frames.load(), left) << "a stream pulled after it left";
-
-  // The server goes: the connection and both streams are lost, and no stream is made on it.
-  Kill();
-  EXPECT_TRUE(WaitFor([&] { return connection->Lost() && second->Lost() && third->Lost(); }));
-  EXPECT_EQ(PulseOutput::Open(connection, "late", 512, &Counter::Fill, &again), nullptr);
 }
 
 // A saw the test can recognise.
