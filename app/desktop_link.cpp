@@ -161,7 +161,7 @@ void DesktopLink::Update() {
     display_.SetCaption(title);
     title_ = std::move(title);
   }
-  // Taken up whenever the CD's sound device next opens, as it does when the disc starts.
+  // The disc's stream on a sound server takes it at once; any other the next time it opens.
   std::string streamName = StreamName(now);
   if (streamName != streamName_) {
     NameCdStream(streamName);

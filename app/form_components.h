@@ -40,9 +40,12 @@ class FormComponents {
   // Called from onInitialize: the format of the effects mix.
   virtual void SetSoundFormat(const PcmFormat& format) = 0;
 
-  // CDPlay takes another disc (a drive or an image) in place of its own; throws
-  // std::runtime_error naming the file and the fault, and the old disc stays.
-  virtual void ChangeDisc(const std::string& disc) = 0;
+  // CDPlay starts opening another disc (a drive or an image) off this thread and returns at
+  // once; its own disc plays on meanwhile. Once the new disc is in its place, changed runs on
+  // this thread between the handlers. One that cannot be opened is reported there as a
+  // handler's failure (std::runtime_error naming the file and the fault), and the old disc
+  // stays. A later change supersedes one still opening, which then never comes in.
+  virtual void ChangeDisc(const std::string& disc, std::function<void()> changed) = 0;
 
   // ImageList's table of 256 colours, built from its pictures.
   virtual ColorTable BuildColorTable() = 0;

@@ -87,8 +87,9 @@ void TMainForm::Command(MediaCommand command) {
 }
 
 void TMainForm::FilesDropped(const std::vector<std::string>& paths) {
-  components_.ChangeDisc(DroppedDisc(paths));
-  if (turntable_.State().Playing || turntable_.State().Paused) turntable_.StopPlaying();
+  components_.ChangeDisc(DroppedDisc(paths), [this] {
+    if (turntable_.State().Playing || turntable_.State().Paused) turntable_.StopPlaying();
+  });
 }
 
 void TMainForm::CloseRequested() {

@@ -47,8 +47,9 @@ class TMainForm final : public FormEvents {
   // track buttons.
   void Command(MediaCommand command) override;
   // A disc image or drive dropped on the window (also among other files, or as the folder
-  // that holds it: DroppedDisc) replaces the disc, the turntable stopped as after STOP; one
-  // that cannot be opened is reported and changes nothing.
+  // that holds it: DroppedDisc) replaces the disc once it has opened, the turntable stopped as
+  // after STOP; until then the old disc plays on. One that cannot be opened is reported and
+  // changes nothing.
   void FilesDropped(const std::vector<std::string>& paths) override;
   void CloseRequested() override;
 

@@ -34,6 +34,16 @@ RealComponents::~RealComponents() {
   sound_.Finalize();
 }
 
+void RealComponents::ChangeDisc(const std::string& disc, std::function<void()> changed) {
+  // The opening's thread only posts; the new disc comes in on this thread. A task posted for
+  // an opening that a later one superseded takes only the later one's outcome, if any yet.
+  cd_.BeginChange(disc, [this, changed = std::move(changed)] {
+    application_.Post([this, changed] {
+      if (cd_.TakeChange()) changed();
+    });
+  });
+}
+
 void RealComponents::StartTimer() {
   application_.AddTimer(timer_, [this](int lag) {
     if (OnTimer) OnTimer(lag);

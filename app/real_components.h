@@ -40,7 +40,7 @@ class RealComponents final : public FormComponents {
   SoundList& WaveList() override { return waveList_; }
 
   void OpenCd() override { cd_.Open(); }
-  void ChangeDisc(const std::string& disc) override { cd_.ChangeDisc(disc); }
+  void ChangeDisc(const std::string& disc, std::function<void()> changed) override;
   void StartTimer() override;
   void InitializeSound(const std::function<void()>& onInitialize) override;
   void SetSoundFormat(const PcmFormat& format) override;

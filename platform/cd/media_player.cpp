@@ -9,12 +9,6 @@
 
 namespace tornello {
 
-namespace {
-
-constexpr const char* kUnknownError = "原因不明のｴﾗｰ";
-
-}  // namespace
-
 TMediaPlayer::TMediaPlayer(std::string disc, Clock& clock, AudioSinkFactory makeSink)
     : disc_(std::move(disc)),
       playsDrive_(NamesDrive(disc_)),
@@ -23,36 +17,38 @@ TMediaPlayer::TMediaPlayer(std::string disc, Clock& clock, AudioSinkFactory make
 
 TMediaPlayer::~TMediaPlayer() { Close(); }
 
-std::unique_ptr<PlaybackEngine> TMediaPlayer::Start(const std::string& disc) {
-  try {
-    std::unique_ptr<Drive> drive = OpenDrive(disc);
-    return std::make_unique<PlaybackEngine>(std::move(drive), makeSink_ ? makeSink_() : nullptr,
-                                            clock_);
-  } catch (const std::exception& error) {
-    const std::string text = error.what();
-    throw std::runtime_error(text.empty() ? kUnknownError : text);
-  } catch (...) {
-    throw std::runtime_error(kUnknownError);
-  }
+std::unique_ptr<PlaybackEngine> TMediaPlayer::Start(std::shared_ptr<ReadAhead> reader) {
+  return std::make_unique<PlaybackEngine>(std::move(reader), makeSink_ ? makeSink_() : nullptr,
+                                          clock_);
 }
 
 void TMediaPlayer::Open() {
   if (engine_) return;
-  engine_ = Start(disc_);
+  engine_ = Start(OpenReader(disc_));
   format_ = TimeFormat::Tmsf;
   noWait_ = false;
 }
 
-void TMediaPlayer::ChangeDisc(const std::string& disc) {
-  std::unique_ptr<PlaybackEngine> engine = Start(disc);
-  engine_ = std::move(engine);
-  disc_ = disc;
+void TMediaPlayer::BeginChange(const std::string& disc, std::function<void()> ended) {
+  opening_.Begin(disc, std::move(ended));
+}
+
+bool TMediaPlayer::TakeChange() {
+  std::optional<DiscOpening::Outcome> outcome = opening_.Take();
+  if (!outcome) return false;
+  if (!outcome->reader) throw std::runtime_error(outcome->error);
+  engine_ = Start(std::move(outcome->reader));
+  disc_ = std::move(outcome->disc);
   playsDrive_ = NamesDrive(disc_);
   noWait_ = false;
   changing_ = true;
+  return true;
 }
 
-void TMediaPlayer::Close() { engine_.reset(); }
+void TMediaPlayer::Close() {
+  opening_.Abandon();
+  engine_.reset();
+}
 
 bool TMediaPlayer::PlaysOnClock() const { return !engine_ || engine_->PlaysOnClock(); }
 

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/cd/disc/disc_toc.h"
+#include "platform/cd/disc_opening.h"
 #include "platform/cd/transport/audio_sink.h"
 #include "platform/cd/transport/playback_engine.h"
 #include "platform/cd_audio.h"
@@ -39,11 +40,18 @@ class TMediaPlayer final : public CdAudio {
   // text names the device or file and what failed ("原因不明のｴﾗｰ" when nothing says).
   // Opening an open component does nothing.
   void Open();
-  // Another disc in place of this one, as when a drive's disc is changed: the next mode query
-  // answers open, then the new disc is there, stopped at its start. disc as for the
-  // constructor. Throws as Open does, and the disc open until then stays.
-  void ChangeDisc(const std::string& disc);
-  // Stops the drive's thread and releases the drive; also done by the destructor.
+  // Starts opening another disc (disc as for the constructor) on a thread of its own and
+  // returns at once; the disc in place plays on meanwhile. An earlier change still opening is
+  // abandoned. ended is called from that thread once the opening has ended, unless abandoned
+  // first; TakeChange then, on this one, takes its outcome. ended must not call into this object.
+  void BeginChange(const std::string& disc, std::function<void()> ended);
+  // The latest change, once it has opened: the new disc in place of this one, as when a drive's
+  // disc is changed (the next mode query answers open, then the new disc is there, stopped at
+  // its start); returns true. False while it is opening, or when it was taken or abandoned.
+  // Where it could not be opened, throws as Open does, and the disc in place stays.
+  bool TakeChange();
+  // Stops the drive's thread and releases the drive, and abandons a change under way; also done
+  // by the destructor.
   void Close();
   bool IsOpen() const { return engine_ != nullptr; }
   // Whether sound reaches an audio device, or the clock alone moves the position.
@@ -84,7 +92,7 @@ class TMediaPlayer final : public CdAudio {
  private:
   // Whether the transport command being sent waits: clears the one-shot no-wait setting.
   bool TakeWait();
-  std::unique_ptr<PlaybackEngine> Start(const std::string& disc);
+  std::unique_ptr<PlaybackEngine> Start(std::shared_ptr<ReadAhead> reader);
   // What the drive holds now, when it holds a disc (and the component is open).
   std::optional<PlaybackEngine::Status> DiscStatus();
   void PlayOrSeek(bool playing, std::int32_t address, bool wait);
@@ -94,6 +102,7 @@ class TMediaPlayer final : public CdAudio {
   Clock& clock_;
   AudioSinkFactory makeSink_;
   std::unique_ptr<PlaybackEngine> engine_;
+  DiscOpening opening_;
   TimeFormat format_ = TimeFormat::Tmsf;
   bool noWait_ = false;
   // A disc was changed and no mode query has seen the drive open yet.

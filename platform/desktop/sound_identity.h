@@ -10,7 +10,8 @@ namespace tornello {
 // sound server's client library reads the environment this sets. UTF-8 names.
 void IdentifySoundStreams(const std::string& appName, const std::string& iconName);
 
-// The name the CD's stream takes the next time its sound device opens. UTF-8.
+// The name of the CD's stream: at once for a stream to a sound server, else the next time its
+// sound device opens. UTF-8.
 void NameCdStream(const std::string& streamName);
 
 }  // namespace tornello

@@ -23,5 +23,6 @@ inline void ReleasePulseStream(pa_stream* stream) {
 using PulseMainloop = Handle<pa_threaded_mainloop, FreePulseMainloop>;
 using PulseContext = Handle<pa_context, ReleasePulseContext>;
 using PulseStream = Handle<pa_stream, ReleasePulseStream>;
+using PulseOperation = Handle<pa_operation, pa_operation_unref>;
 
 }  // namespace tornello

@@ -27,9 +27,11 @@ AudioStream::AudioStream(std::chrono::milliseconds quietAfter,
   for (Stream& stream : streams_) {
     stream.scratch.resize(static_cast<std::size_t>(kScratchFrames) * kChannels);
   }
+  SDL_AddHintCallback(SDL_HINT_AUDIO_DEVICE_STREAM_NAME, &AudioStream::StreamNameChanged, this);
 }
 
 AudioStream::~AudioStream() {
+  SDL_DelHintCallback(SDL_HINT_AUDIO_DEVICE_STREAM_NAME, &AudioStream::StreamNameChanged, this);
   CloseAll();
   subsystem_.Reset();
 }
@@ -105,6 +107,10 @@ bool AudioStream::Open(Lane lane) {
   }
   const bool steady = &stream == &streams_[0];
   const std::string app = HintOr(SDL_HINT_AUDIO_DEVICE_APP_NAME, "tornello");
+  // The count of fills starts with the stream, as the server's count of its frames does.
+  stream.fillsAt = 0;
+  stream.filled = 0;
+  stream.fills.fill({});
   stream.server =
       PulseOutput::Open(app, HintOr(SDL_HINT_AUDIO_DEVICE_STREAM_NAME, app), BufferFrames(lane),
                         steady ? &AudioStream::LongFill : &AudioStream::QuickFill, this);
@@ -118,6 +124,13 @@ bool AudioStream::Open(Lane lane) {
   backend_ = Backend::Sdl;
   shared_ = true;
   return OpenSdl();
+}
+
+void AudioStream::StreamNameChanged(void* userdata, const char*, const char*, const char* newName) {
+  Stream& stream = static_cast<AudioStream*>(userdata)->streams_[0];
+  if (!stream.server) return;
+  const std::string app = HintOr(SDL_HINT_AUDIO_DEVICE_APP_NAME, "tornello");
+  stream.server->SetName(newName != nullptr && *newName != '\0' ? newName : app);
 }
 
 void AudioStream::CloseAll() {
@@ -161,9 +174,26 @@ void AudioStream::SetCdActive(const AudioSource& source, bool active) {
   Locked([&] { cdActive_ = active; });
 }
 
-void AudioStream::FlushCd(const AudioSource& source) {
-  // An SDL stream holds no more than a short period.
-  if (cd_ == &source && streams_[0].server) streams_[0].server->Flush();
+std::int64_t AudioStream::FlushCd(const AudioSource& source) {
+  // An SDL stream holds no more than a short period, which plays.
+  Stream& stream = streams_[0];
+  if (cd_ != &source || !stream.server) return 0;
+  const std::optional<PulseOutput::Stretch> dropped = stream.server->Flush();
+  if (!dropped) return 0;
+  std::int64_t disc = 0;
+  Locked([&] { disc = DiscFramesIn(stream, dropped->from, dropped->to); });
+  return disc;
+}
+
+std::int64_t AudioStream::DiscFramesIn(const Stream& stream, std::int64_t from, std::int64_t to) {
+  std::int64_t disc = 0;
+  for (std::size_t back = 1; back <= kFillsKept; ++back) {
+    const Fill& fill = stream.fills[(stream.fillsAt + kFillsKept - back) % kFillsKept];
+    if (fill.end <= from || fill.frames == 0) break;
+    const std::int64_t start = fill.end - fill.frames;
+    disc += std::max<std::int64_t>(0, std::min(to, start + fill.disc) - std::max(from, start));
+  }
+  return disc;
 }
 
 void AudioStream::SetCdGain(float gain) { cdGain_.store(std::clamp(gain, 0.0f, 1.0f)); }
@@ -297,8 +327,9 @@ void AudioStream::Mix(Stream& stream, std::int16_t* out, int sampleFrames) {
   const bool discStream = &stream == &streams_[0];
   bool heard = false;
   // The disc at its own level: the one place its samples enter the output.
+  int disc = 0;
   if (discStream && cd_ != nullptr && cdActive_) {
-    cd_->Render(out, sampleFrames);
+    disc = cd_->Render(out, sampleFrames);
     // At 1.0 the disc's samples stay as they are, bit for bit.
     if (const float gain = cdGain_.load(std::memory_order_relaxed); gain < 1.0f)
       ApplyGain(out, sampleFrames * kChannels, gain);
@@ -319,6 +350,11 @@ void AudioStream::Mix(Stream& stream, std::int16_t* out, int sampleFrames) {
                          frames * kChannels) ||
               heard;
     }
+  }
+  if (discStream) {
+    stream.filled += sampleFrames;
+    stream.fills[stream.fillsAt] = Fill{stream.filled, sampleFrames, disc};
+    stream.fillsAt = (stream.fillsAt + 1) % kFillsKept;
   }
   if (heard) stream.lastHeardMs.store(SDL_GetTicks64());
 }

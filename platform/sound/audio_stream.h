@@ -71,7 +71,9 @@ class AudioStream {
   // Active opens the disc's stream at once. Only the attached source counts.
   void SetCdActive(const AudioSource& source, bool active);
   // Drops what the disc's stream holds and has not played yet, so that a stop is heard at once.
-  void FlushCd(const AudioSource& source);
+  // Returns how many of the disc's sample frames it dropped, never to be heard: 0 on an SDL
+  // stream, which holds back nothing, or when the server could not tell.
+  std::int64_t FlushCd(const AudioSource& source);
   // The effects' mix of a lane, added while audible; an empty function detaches, as SetCd does.
   void SetEffects(Lane lane, EffectsRender render);
   // While the window lacks the focus the effects are neither mixed nor heard.
@@ -85,16 +87,34 @@ class AudioStream {
  private:
   enum class Backend { Unknown, Server, Sdl };
 
+  // One fill of the disc's stream: where it ends, counted in frames from the stream's open, its
+  // frames, and how many of them, from the first, are the disc's.
+  struct Fill {
+    std::int64_t end = 0;
+    int frames = 0;
+    int disc = 0;
+  };
+  // A server asks for a buffer's length in far fewer pieces than this.
+  static constexpr std::size_t kFillsKept = 256;
+
   struct Stream {
     bool IsOpen() const { return server != nullptr || static_cast<bool>(device); }
     std::unique_ptr<PulseOutput> server;
     SdlAudioDevice device;
     std::vector<float> scratch;
+    // The last fills, oldest first from fillsAt; the callbacks' and Locked's.
+    std::array<Fill, kFillsKept> fills{};
+    std::size_t fillsAt = 0;
+    std::int64_t filled = 0;
     // The last moment anything was heard on it, in SDL's milliseconds.
     std::atomic<std::uint64_t> lastHeardMs{0};
   };
 
   static void SdlCallback(void* userdata, Uint8* samples, int bytes);
+  // SDL_HINT_AUDIO_DEVICE_STREAM_NAME changed: the disc's server stream takes the new name at
+  // once (an SDL stream has none it could change while open).
+  static void StreamNameChanged(void* userdata, const char* hint, const char* oldName,
+                                const char* newName);
   static void LongFill(void* userdata, std::int16_t* samples, int sampleFrames);
   static void QuickFill(void* userdata, std::int16_t* samples, int sampleFrames);
   Stream& StreamOf(Lane lane) { return streams_[shared_ || lane == Lane::Steady ? 0 : 1]; }
@@ -102,6 +122,8 @@ class AudioStream {
     return streams_[shared_ || lane == Lane::Steady ? 0 : 1];
   }
   void Mix(Stream& stream, std::int16_t* out, int sampleFrames);
+  // The disc's sample frames in the stretch of the stream's frames from `from` up to `to`.
+  static std::int64_t DiscFramesIn(const Stream& stream, std::int64_t from, std::int64_t to);
   bool StartSdl();
   bool OpenSdl();
   bool Open(Lane lane);

@@ -35,6 +35,7 @@ void PulseOutput::StreamState(pa_stream* stream, void* self) {
 
 void PulseOutput::Write(pa_stream* stream, std::size_t bytes, void* self) {
   auto* output = static_cast<PulseOutput*>(self);
+  if (output->holdWrites_) return;
   while (bytes >= kFrameBytes) {
     void* data = nullptr;
     std::size_t size = bytes;
@@ -46,6 +47,7 @@ void PulseOutput::Write(pa_stream* stream, std::size_t bytes, void* self) {
     }
     output->fill_(output->userdata_, static_cast<std::int16_t*>(data),
                   static_cast<int>(size / kFrameBytes));
+    output->filled_ += static_cast<std::int64_t>(size / kFrameBytes);
     if (pa_stream_write(stream, data, size, nullptr, 0, PA_SEEK_RELATIVE) < 0) return;
     bytes -= size;
   }
@@ -113,11 +115,54 @@ void PulseOutput::Lock() { pa_threaded_mainloop_lock(loop_.get()); }
 
 void PulseOutput::Unlock() { pa_threaded_mainloop_unlock(loop_.get()); }
 
-void PulseOutput::Flush() {
-  Lock();
-  if (pa_operation* flushing = pa_stream_flush(stream_.get(), nullptr, nullptr)) {
-    pa_operation_unref(flushing);
+void PulseOutput::Refill(pa_mainloop_api*, void* self) {
+  auto* output = static_cast<PulseOutput*>(self);
+  pa_stream* stream = output->stream_.get();
+  const std::size_t asked = pa_stream_writable_size(stream);
+  if (asked != static_cast<std::size_t>(-1)) Write(stream, asked, self);
+}
+
+void PulseOutput::Answered(pa_stream*, int, void* self) {
+  pa_threaded_mainloop_signal(static_cast<PulseOutput*>(self)->loop_.get(), 0);
+}
+
+bool PulseOutput::Await(pa_operation* started) {
+  const PulseOperation operation(started);
+  if (!operation) return false;
+  // A server that goes away cancels what it was asked, and the context's state wakes this.
+  while (pa_operation_get_state(operation.get()) == PA_OPERATION_RUNNING) {
+    pa_threaded_mainloop_wait(loop_.get());
   }
+  return pa_operation_get_state(operation.get()) == PA_OPERATION_DONE;
+}
+
+std::optional<PulseOutput::Stretch> PulseOutput::Flush() {
+  Lock();
+  pa_stream* stream = stream_.get();
+  // The flush drops everything after what the server has read, and it reads nothing more until
+  // it is filled again: held off until its read index is known, that index is where the stream
+  // was heard to, and what is filled next follows on from it.
+  holdWrites_ = true;
+  const std::int64_t end = filled_;
+  bool answered = Await(pa_stream_flush(stream, &PulseOutput::Answered, this));
+  answered = Await(pa_stream_update_timing_info(stream, &PulseOutput::Answered, this)) && answered;
+  const pa_timing_info* timing = answered ? pa_stream_get_timing_info(stream) : nullptr;
+  std::optional<Stretch> dropped;
+  if (timing != nullptr && timing->read_index_corrupt == 0) {
+    const std::int64_t heard = timing->read_index / kFrameBytes;
+    dropped = Stretch{std::min(heard + lead_, end), end};
+    lead_ = end - heard;
+  }
+  holdWrites_ = false;
+  // What the server asked for meanwhile is filled on the loop's thread, as every fill is.
+  pa_mainloop_api_once(pa_threaded_mainloop_get_api(loop_.get()), &PulseOutput::Refill, this);
+  Unlock();
+  return dropped;
+}
+
+void PulseOutput::SetName(const std::string& name) {
+  Lock();
+  const PulseOperation renaming(pa_stream_set_name(stream_.get(), name.c_str(), nullptr, nullptr));
   Unlock();
 }
 

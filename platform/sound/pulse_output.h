@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/handles/pulse_handles.h"
@@ -30,9 +31,18 @@ class PulseOutput {
   // Holds off the fill function (not from inside it).
   void Lock();
   void Unlock();
+  // A stretch of the frames handed to the fill function since the stream opened, counted from
+  // 0: `from` up to (not including) `to`.
+  struct Stretch {
+    std::int64_t from = 0;
+    std::int64_t to = 0;
+  };
   // Drops what the server holds and has not played yet; the stream goes on with what is filled
-  // next.
-  void Flush();
+  // next. Waits for the server's answers, and returns the stretch dropped, never to be heard
+  // (none when the server could not tell).
+  std::optional<Stretch> Flush();
+  // Renames the stream, as the server's mixer shows it. UTF-8.
+  void SetName(const std::string& name);
   // The server has gone away, or dropped the stream.
   bool Lost() const { return lost_.load(); }
 
@@ -41,10 +51,20 @@ class PulseOutput {
   static void ContextState(pa_context* context, void* self);
   static void StreamState(pa_stream* stream, void* self);
   static void Write(pa_stream* stream, std::size_t bytes, void* self);
+  static void Answered(pa_stream* stream, int success, void* self);
+  static void Refill(pa_mainloop_api* api, void* self);
+  // Waits, with the loop locked, until the server has answered; false when it did not.
+  bool Await(pa_operation* started);
 
   Fill fill_;
   void* userdata_;
   std::atomic<bool> lost_{false};
+  // Under the loop's lock: the frames handed to fill_ so far, and how far that count runs ahead
+  // of the server's count of the stream's frames (which a flush sets back).
+  std::int64_t filled_ = 0;
+  std::int64_t lead_ = 0;
+  // While a flush waits for the server's read index: what it asks for is filled after.
+  bool holdWrites_ = false;
   // The destructor stops the loop; then the stream goes, the context, and the loop last.
   PulseMainloop loop_;
   PulseContext context_;

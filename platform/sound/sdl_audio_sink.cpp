@@ -26,9 +26,7 @@ class StreamAudioSink final : public AudioSink {
     if (source_ != nullptr) stream_->SetCdActive(*source_, active);
   }
 
-  void Flush() override {
-    if (source_ != nullptr) stream_->FlushCd(*source_);
-  }
+  std::int64_t Flush() override { return source_ != nullptr ? stream_->FlushCd(*source_) : 0; }
 
  private:
   std::shared_ptr<AudioStream> stream_;

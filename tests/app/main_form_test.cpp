@@ -196,32 +196,43 @@ TEST_F(MainForm, QuitFromTheDesktopClosesAsEscDoes) {
   EXPECT_EQ(terminated, 1);
 }
 
-TEST_F(MainForm, ADroppedDiscReplacesTheOldOneAndStopsTheTurntableAsStopWould) {
+TEST_F(MainForm, ADroppedDiscReplacesTheOldOneOnceOpenAndStopsTheTurntableAsStopWould) {
   form.Player().State().Playing = true;
   form.FilesDropped({"/music/other.cue"});
+  // The old disc plays on while the new one opens.
+  EXPECT_EQ(components.log.Entries(), Log{"cd.change /music/other.cue"});
+  EXPECT_TRUE(form.Player().State().Playing);
+  components.Opened();
   EXPECT_EQ(components.log.Entries(),
-            (Log{"cd.change /music/other.cue", "Trace.Stop", "cd.Stop", "cd.Rewind"}));
+            (Log{"cd.change /music/other.cue", "cd.opened /music/other.cue", "Trace.Stop",
+                 "cd.Stop", "cd.Rewind"}));
   EXPECT_FALSE(form.Player().State().Playing);
 
   // A paused place belongs to the old disc.
   components.log.Clear();
   form.Player().State().Paused = true;
   form.FilesDropped({"/music/third.cue"});
+  components.Opened();
   EXPECT_EQ(components.log.Entries(),
-            (Log{"cd.change /music/third.cue", "Trace.Stop", "cd.Stop", "cd.Rewind"}));
+            (Log{"cd.change /music/third.cue", "cd.opened /music/third.cue", "Trace.Stop",
+                 "cd.Stop", "cd.Rewind"}));
   EXPECT_FALSE(form.Player().State().Paused);
 
   // At rest there is nothing to stop.
   components.log.Clear();
   form.FilesDropped({"/music/third.toc"});
-  EXPECT_EQ(components.log.Entries(), Log{"cd.change /music/third.toc"});
+  components.Opened();
+  EXPECT_EQ(components.log.Entries(),
+            (Log{"cd.change /music/third.toc", "cd.opened /music/third.toc"}));
 }
 
 TEST_F(MainForm, ADropThatIsNoDiscChangesNothing) {
   form.Player().State().Playing = true;
   const PlayerState before = form.Player().State();
-  EXPECT_THROW(form.FilesDropped({"/music/bad.cue"}), std::runtime_error);
-  EXPECT_EQ(components.log.Entries(), Log{"cd.change /music/bad.cue"});
+  form.FilesDropped({"/music/bad.cue"});
+  EXPECT_THROW(components.Opened(), std::runtime_error);
+  EXPECT_EQ(components.log.Entries(),
+            (Log{"cd.change /music/bad.cue", "cd.opened /music/bad.cue"}));
   EXPECT_EQ(form.Player().State(), before);
 }
 

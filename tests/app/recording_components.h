@@ -2,8 +2,10 @@
 // recording CD and sounds as the player's tests.
 #pragma once
 
+#include <functional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "app/form_components.h"
 #include "tests/fakes/call_log.h"
@@ -52,6 +54,8 @@ class RecordingComponents final : public FormComponents {
   bool failCdOpen = false;
   bool failColorTable = false;
   PcmFormat soundFormat{0, 0, 0};
+  std::string changing;
+  std::function<void()> changedThen;
 
   DisplayComponent& DXDraw() override { return display; }
   CdAudio& CDPlay() override { return cd; }
@@ -62,9 +66,18 @@ class RecordingComponents final : public FormComponents {
     log.Add("cd.open");
     if (failCdOpen) throw std::runtime_error("no CD drive");
   }
-  void ChangeDisc(const std::string& disc) override {
+  void ChangeDisc(const std::string& disc, std::function<void()> changed) override {
     log.Add("cd.change " + disc);
-    if (disc.find("bad") != std::string::npos) throw std::runtime_error(disc + ": no disc");
+    changing = disc;
+    changedThen = std::move(changed);
+  }
+  // The disc asked for last has opened: the form hears of it, or, for a disc named "bad", of
+  // the failure, as the real components tell it between the handlers.
+  void Opened() {
+    log.Add("cd.opened " + changing);
+    const std::function<void()> changed = std::exchange(changedThen, nullptr);
+    if (changing.find("bad") != std::string::npos) throw std::runtime_error(changing + ": no disc");
+    changed();
   }
   void StartTimer() override { log.Add("timer.start"); }
   void InitializeSound(const std::function<void()>& onInitialize) override {

@@ -17,6 +17,7 @@
 #include "platform/cd/media_player.h"
 #include "tests/emulated_drive/drive_control.h"
 #include "tests/platform/cd/disc_images.h"
+#include "tests/platform/cd/opening_ends.h"
 #include "tests/platform/cd/transport/capture_sink.h"
 
 namespace tornello {
@@ -83,6 +84,22 @@ class DrivePathTest : public ::testing::Test {
     RecordProperty("longest_interface_call_us", static_cast<int>(us.count()));
     std::printf("longest interface call: %lld us\n", static_cast<long long>(us.count()));
     return us;
+  }
+  // Waits, ten seconds at most, until the log since the mark holds `count` lines with `text`.
+  bool WaitForLog(const std::string& text, std::size_t count = 1) {
+    for (int i = 0; i < 1000; ++i) {
+      if (drive_.LogWith(text).size() >= count) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+  }
+  // Waits until every handle on the drive opened since the mark is closed again.
+  bool WaitForDriveReleased() {
+    return WaitForLog("close fd=", drive_.LogWith("open /dev/sr0").size());
+  }
+  // The thread a log line names ("tid=N ").
+  static std::string ThreadOf(const std::string& line) {
+    return line.substr(0, line.find(' ') + 1);
   }
   static bool Silent(const std::vector<std::int16_t>& samples) {
     return std::all_of(samples.begin(), samples.end(), [](std::int16_t s) { return s == 0; });
@@ -297,7 +314,7 @@ class RealTimeSink final : public AudioSink {
     if (thread_.joinable()) thread_.join();
   }
   void SetActive(bool) override {}
-  void Flush() override {}
+  std::int64_t Flush() override { return 0; }
 
  private:
   void Pace() {
@@ -411,6 +428,98 @@ TEST_F(DrivePathTest, ADriveThatVanishesWhilePlayingIsOpenAndLeftAlone) {
   EXPECT_EQ(player->Mode(), CdMode::Open);
   player->Close();
   EXPECT_FALSE(player->IsOpen());
+}
+
+// A drive dropped while an image plays: opening it reads a sector, here 2 s long. The caller
+// returns at once and never calls the drive; the image plays on until the drive has opened,
+// and then the drive's disc is there, stopped at its start.
+TEST_F(DrivePathTest, ADriveOpensOnAThreadOfItsOwnWhileTheImageInPlacePlaysOn) {
+  drive_.Insert(cueB_);
+  auto player = Start(cueA_.string());
+  player->Play();
+  EXPECT_TRUE(sink_->Pull(10 * kSampleFrames) == DiscA().Samples(150, 10));
+  drive_.Set("read_us", "2000000");
+  drive_.MarkLog();
+  test::OpeningEnds ends;
+  player->BeginChange("/dev/sr0", ends.Callback());
+  EXPECT_FALSE(player->TakeChange());
+  ASSERT_TRUE(WaitForLog("mmc READ CD"));
+  EXPECT_EQ(ends.Count(), 0);
+  EXPECT_FALSE(player->TakeChange());
+  EXPECT_EQ(player->Mode(), CdMode::Playing);
+  EXPECT_EQ(player->Tracks(), 2);
+  EXPECT_TRUE(sink_->Pull(10 * kSampleFrames) == DiscA().Samples(160, 10));
+
+  ASSERT_TRUE(ends.WaitFor(1));
+  drive_.Set("read_us", "");
+  EXPECT_TRUE(player->TakeChange());
+  EXPECT_EQ(player->Mode(), CdMode::Open);
+  EXPECT_EQ(player->Mode(), CdMode::Stopped);
+  EXPECT_EQ(player->Tracks(), 3);
+  EXPECT_EQ(player->Position(), 150u * 1000 / 75);
+  EXPECT_TRUE(player->PlaysDrive());
+  player->Play();
+  EXPECT_TRUE(sink_->Pull(10 * kSampleFrames) == DiscB().Samples(150, 10));
+  // Looking up the device's name (whether it names a drive) is the file system's work; nothing
+  // else of the drive was asked from here.
+  std::vector<std::string> asked = FromThisThread();
+  std::erase_if(asked, [](const std::string& line) { return line.ends_with(" stat /dev/sr0"); });
+  EXPECT_TRUE(asked.empty()) << asked[0];
+}
+
+// Of two changes asked one after the other, the later comes in, whichever opens first: the
+// earlier one's outcome is never taken and never reported.
+TEST_F(DrivePathTest, OfTwoChangesTheLaterComesInWhicheverOpensFirst) {
+  test::ScratchFolder folderC("drive-path-c");
+  const auto cueC = test::WriteBinCue({{{100}, {100}, {100}, {100}}}, folderC.Path());
+  drive_.Insert(cueB_);
+  auto player = Start(cueA_.string());
+
+  // The slow drive first, then an image that opens at once.
+  drive_.Set("read_us", "2000000");
+  drive_.MarkLog();
+  test::OpeningEnds driveEnds, imageEnds;
+  player->BeginChange("/dev/sr0", driveEnds.Callback());
+  ASSERT_TRUE(WaitForLog("mmc READ CD"));
+  player->BeginChange(cueC.string(), imageEnds.Callback());
+  ASSERT_TRUE(imageEnds.WaitFor(1));
+  EXPECT_TRUE(player->TakeChange());
+  EXPECT_EQ(player->Tracks(), 4);
+  ASSERT_TRUE(WaitForDriveReleased());
+  EXPECT_EQ(driveEnds.Count(), 0);
+  EXPECT_FALSE(player->TakeChange());
+  EXPECT_EQ(player->Tracks(), 4);
+
+  // An image that has opened but is not yet taken, then the slow drive.
+  test::OpeningEnds imageEnds2, driveEnds2;
+  player->BeginChange(cueA_.string(), imageEnds2.Callback());
+  ASSERT_TRUE(imageEnds2.WaitFor(1));
+  player->BeginChange("/dev/sr0", driveEnds2.Callback());
+  EXPECT_FALSE(player->TakeChange());
+  ASSERT_TRUE(driveEnds2.WaitFor(1));
+  EXPECT_TRUE(player->TakeChange());
+  EXPECT_EQ(player->Mode(), CdMode::Open);
+  EXPECT_EQ(player->Tracks(), 3);
+}
+
+// The program ends while a drive opens: the player goes without waiting for the drive's read,
+// and what that opening brings back is left.
+TEST_F(DrivePathTest, APlayerClosedWhileADriveOpensGoesWithoutWaitingForIt) {
+  drive_.Insert(cueB_);
+  auto player = Start(cueA_.string());
+  player->Play();
+  drive_.Set("read_us", "3000000");
+  drive_.MarkLog();
+  test::OpeningEnds ends;
+  player->BeginChange("/dev/sr0", ends.Callback());
+  ASSERT_TRUE(WaitForLog("mmc READ CD"));
+  const std::string opener = ThreadOf(drive_.LogWith("mmc READ CD").front());
+  player.reset();
+  // Nothing more from the opening's thread: the read was not waited for.
+  EXPECT_NE(drive_.LogWith(opener).back().find("mmc READ CD"), std::string::npos)
+      << drive_.LogWith(opener).back();
+  ASSERT_TRUE(WaitForDriveReleased());
+  EXPECT_EQ(ends.Count(), 0);
 }
 
 TEST_F(DrivePathTest, StartUpErrorsSayWhatIsWrongAndAMountedDataSessionStillPlays) {

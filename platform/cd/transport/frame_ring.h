@@ -15,6 +15,8 @@ class FrameRing {
  public:
   struct Slot {
     std::uint32_t play = 0;
+    // Sample frames at the slot's start heard before a pause: not rendered again.
+    int skip = 0;
     std::int16_t samples[kSamplesPerFrame] = {};
   };
 

@@ -16,11 +16,9 @@ constexpr auto kQuitLimit = std::chrono::milliseconds(100);
 
 }  // namespace
 
-PlaybackEngine::PlaybackEngine(std::unique_ptr<Drive> drive, std::unique_ptr<AudioSink> sink,
+PlaybackEngine::PlaybackEngine(std::shared_ptr<ReadAhead> reader, std::unique_ptr<AudioSink> sink,
                                Clock& clock)
-    : reader_(std::make_shared<ReadAhead>(std::move(drive))),
-      sink_(std::move(sink)),
-      clock_(clock) {
+    : reader_(std::move(reader)), sink_(std::move(sink)), clock_(clock) {
   Apply(reader_->Report());
   onClock_ = !(sink_ && sink_->Open(*reader_));
   if (onClock_) sink_.reset();
@@ -58,8 +56,13 @@ bool PlaybackEngine::Play(std::optional<std::int32_t> from) {
   if (from && (*from < toc_->DiscStart() || *from > toc_->DiscEnd())) return false;
   if (!from && playing_) return true;
   std::int32_t start = toc_->Audible(from ? *from : stoppedAt_);
-  if (start >= toc_->DiscEnd()) start = toc_->DiscStart();
-  BeginPlay(start);
+  // Going on after a stop skips what was heard of the frame it stopped in.
+  int skip = !from && start == stoppedAt_ ? stoppedSample_ : 0;
+  if (start >= toc_->DiscEnd()) {
+    start = toc_->DiscStart();
+    skip = 0;
+  }
+  BeginPlay(start, skip);
   SyncSink();
   return true;
 }
@@ -78,8 +81,21 @@ bool PlaybackEngine::Stop(bool wait) {
   Refresh();
   if (driveState_ != DriveState::Ready) return false;
   if (playing_) {
+    const std::uint32_t play = play_;
+    const std::int32_t from = playFrom_;
+    const std::int64_t skip = playSkip_;
     EndPlay(PositionNow());
     if (wait) WaitTaken();
+    // Once the sink has stopped pulling and let go of what it had not played, what was heard
+    // of the play is final: a play from here goes on with the next sample frame.
+    const std::int64_t dropped = SyncSink();
+    if (!onClock_) {
+      const std::int64_t heard =
+          std::max<std::int64_t>(0, skip + std::int64_t{reader_->HeardSamples(play)} - dropped);
+      stoppedAt_ = toc_->Advance(from, static_cast<std::int32_t>(heard / kSampleFramesPerFrame));
+      stoppedSample_ = static_cast<int>(heard % kSampleFramesPerFrame);
+    }
+    return true;
   }
   SyncSink();
   return true;
@@ -120,12 +136,11 @@ std::int32_t PlaybackEngine::HeardFrames() {
     return static_cast<std::int32_t>(
         std::min<std::int64_t>(playFrames_, elapsed * kFramesPerSecond / 1000));
   }
-  const std::uint32_t samples = reader_->HeardSamples(play_);
+  const std::int64_t samples = playSkip_ + std::int64_t{reader_->HeardSamples(play_)};
   // A play is over once its very last sample has been heard.
-  const std::int32_t frames =
-      samples >= static_cast<std::uint32_t>(playFrames_) * kSampleFramesPerFrame
-          ? playFrames_
-          : static_cast<std::int32_t>(samples / kSampleFramesPerFrame);
+  const std::int32_t frames = samples >= std::int64_t{playFrames_} * kSampleFramesPerFrame
+                                  ? playFrames_
+                                  : static_cast<std::int32_t>(samples / kSampleFramesPerFrame);
   heardFrames_ = std::max(heardFrames_, frames);
   return heardFrames_;
 }
@@ -134,8 +149,9 @@ std::int32_t PlaybackEngine::PositionNow() {
   return playing_ ? toc_->Advance(playFrom_, HeardFrames()) : stoppedAt_;
 }
 
-void PlaybackEngine::BeginPlay(std::int32_t from) {
-  play_ = reader_->Begin(toc_, from);
+void PlaybackEngine::BeginPlay(std::int32_t from, int skip) {
+  play_ = reader_->Begin(toc_, from, skip);
+  playSkip_ = skip;
   playing_ = true;
   // A play that follows a cut at once goes on in the same stream.
   flushSink_ = false;
@@ -150,17 +166,19 @@ void PlaybackEngine::EndPlay(std::int32_t at, bool cut) {
   play_ = reader_->End();
   playing_ = false;
   stoppedAt_ = at;
+  stoppedSample_ = 0;
 }
 
 void PlaybackEngine::WaitTaken() { reader_->WaitTaken(play_, kTakeLimit); }
 
-void PlaybackEngine::SyncSink() {
-  if (!sink_ || playing_ == sinkActive_) return;
+std::int64_t PlaybackEngine::SyncSink() {
+  if (!sink_ || playing_ == sinkActive_) return 0;
   // Pausing a device waits for its thread, which may be rendering: nothing here holds a lock.
   sinkActive_ = playing_;
   sink_->SetActive(playing_);
-  if (!playing_ && flushSink_) sink_->Flush();
+  const std::int64_t dropped = !playing_ && flushSink_ ? sink_->Flush() : 0;
   flushSink_ = false;
+  return dropped;
 }
 
 }  // namespace tornello

@@ -18,9 +18,9 @@ namespace tornello {
 
 class PlaybackEngine final {
  public:
-  // Polls the drive once before returning. A null sink, or one without a device, plays on
-  // the clock.
-  PlaybackEngine(std::unique_ptr<Drive> drive, std::unique_ptr<AudioSink> sink, Clock& clock);
+  // reader: a drive polled once, its thread not yet started (started here). A null sink, or
+  // one without a device, plays on the clock.
+  PlaybackEngine(std::shared_ptr<ReadAhead> reader, std::unique_ptr<AudioSink> sink, Clock& clock);
   ~PlaybackEngine();
   PlaybackEngine(const PlaybackEngine&) = delete;
   PlaybackEngine& operator=(const PlaybackEngine&) = delete;
@@ -34,8 +34,9 @@ class PlaybackEngine final {
   Status Query();
 
   // Each returns false, changing nothing, without a disc or for an address outside it.
-  // Plays to the end of the disc from `from`, or from where the disc stands; from the end of
-  // the disc it starts again at the start. Never waits.
+  // Plays to the end of the disc from `from`, or from where the disc stands: after a stop, from
+  // the sample frame after the last one heard; from the end of the disc it starts again at the
+  // start. Never waits.
   bool Play(std::optional<std::int32_t> from);
   // Stops (if playing) at address; silent from the return on. `wait`: returns once the
   // drive's thread has taken it, at once while that thread waits on the drive.
@@ -51,11 +52,12 @@ class PlaybackEngine final {
   void Apply(const DriveReport& report);
   std::int32_t HeardFrames();
   std::int32_t PositionNow();
-  void BeginPlay(std::int32_t from);
+  void BeginPlay(std::int32_t from, int skip = 0);
   // cut: the play stops before its last sample was heard.
   void EndPlay(std::int32_t at, bool cut = true);
   void WaitTaken();
-  void SyncSink();
+  // Returns the sample frames the sink dropped, never to be heard.
+  std::int64_t SyncSink();
 
   std::shared_ptr<ReadAhead> reader_;
   std::unique_ptr<AudioSink> sink_;
@@ -76,7 +78,10 @@ class PlaybackEngine final {
   std::shared_ptr<const DiscToc> toc_;
   bool playing_ = false;
   std::int32_t stoppedAt_ = 0;
+  // Sample frames of the frame at stoppedAt_ heard before the stop (0 to 587).
+  int stoppedSample_ = 0;
   std::int32_t playFrom_ = 0;
+  int playSkip_ = 0;             // sample frames of playFrom_ not played again
   std::int32_t playFrames_ = 0;  // audio frames from playFrom_ to the end of the disc
   std::int64_t playStartMs_ = 0;
   std::uint32_t play_ = 0;        // the reader's number for the last play or stop

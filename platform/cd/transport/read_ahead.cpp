@@ -105,7 +105,7 @@ DriveReport ReadAhead::Report() {
 
 std::uint32_t ReadAhead::NewPlay() { return play_.fetch_add(1, std::memory_order_release) + 1; }
 
-std::uint32_t ReadAhead::Begin(std::shared_ptr<const DiscToc> toc, std::int32_t from) {
+std::uint32_t ReadAhead::Begin(std::shared_ptr<const DiscToc> toc, std::int32_t from, int skip) {
   std::uint32_t play;
   {
     std::lock_guard lock(mutex_);
@@ -114,6 +114,7 @@ std::uint32_t ReadAhead::Begin(std::shared_ptr<const DiscToc> toc, std::int32_t 
     toc_ = std::move(toc);
     nextRead_ = from;
     readFrames_ = 0;
+    skip_ = std::clamp(skip, 0, kSampleFramesPerFrame - 1);
     refilling_ = playing_;
   }
   wake_.notify_all();
@@ -175,6 +176,7 @@ void ReadAhead::ReadChunk(std::unique_lock<std::mutex>& lock) {
   for (int i = 0; i < count; ++i) {
     FrameRing::Slot& slot = ring_.Back();
     slot.play = play;
+    slot.skip = readFrames_ == 0 && i == 0 ? skip_ : 0;
     std::memcpy(slot.samples, readBuffer_.data() + std::size_t{kSamplesPerFrame} * i,
                 sizeof slot.samples);
     ring_.Push();
@@ -236,7 +238,7 @@ void ReadAhead::DropStaleSlots() {
   }
 }
 
-void ReadAhead::Render(std::int16_t* samples, int sampleFrames) {
+int ReadAhead::Render(std::int16_t* samples, int sampleFrames) {
   const std::uint32_t play = play_.load(std::memory_order_acquire);
   if (play != renderPlay_) {
     renderPlay_ = play;
@@ -250,6 +252,7 @@ void ReadAhead::Render(std::int16_t* samples, int sampleFrames) {
       slotOffset_ = 0;
       continue;
     }
+    if (slotOffset_ == 0) slotOffset_ = slot.skip;
     const int take = std::min(sampleFrames - done, kSampleFramesPerFrame - slotOffset_);
     std::memcpy(samples + 2 * done, slot.samples + 2 * slotOffset_,
                 sizeof(std::int16_t) * 2 * static_cast<std::size_t>(take));
@@ -263,8 +266,13 @@ void ReadAhead::Render(std::int16_t* samples, int sampleFrames) {
   }
   std::memset(samples + 2 * done, 0,
               sizeof(std::int16_t) * 2 * static_cast<std::size_t>(sampleFrames - done));
-  heard_.store((std::uint64_t{play} << 32) | renderSamples_, std::memory_order_release);
+  // A play that has rendered nothing yet leaves the last count alone: the final count of a play
+  // just ended stays readable while the sink is being stopped.
+  if (done > 0) {
+    heard_.store((std::uint64_t{play} << 32) | renderSamples_, std::memory_order_release);
+  }
   if (ring_.Filled() <= kLowWaterFrames && !lowSignalled_.exchange(true)) wake_.notify_one();
+  return done;
 }
 
 bool ReadAhead::WaitReady(int sampleFrames, std::chrono::milliseconds limit) {
@@ -277,7 +285,7 @@ bool ReadAhead::WaitReady(int sampleFrames, std::chrono::milliseconds limit) {
   return taken_.wait_for(lock, limit, [&] {
     if (quit_ || !playing_ || play != play_.load(std::memory_order_relaxed)) return true;
     if (nextRead_ >= toc_->DiscEnd()) return true;
-    const std::int64_t unheard = std::int64_t{readFrames_} * kSampleFramesPerFrame -
+    const std::int64_t unheard = std::int64_t{readFrames_} * kSampleFramesPerFrame - skip_ -
                                  (renderPlay_ == play ? std::int64_t{renderSamples_} : 0);
     return unheard >= wanted;
   });

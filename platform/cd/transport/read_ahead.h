@@ -41,16 +41,18 @@ class ReadAhead final : public AudioSource, public std::enable_shared_from_this<
 
   // Each play from an address of `toc`'s disc, and each end of one, takes a new play number,
   // returned; everything read or rendered for an earlier number is stale at once. A play of a
-  // disc the drive no longer reports reads nothing.
-  std::uint32_t Begin(std::shared_ptr<const DiscToc> toc, std::int32_t from);
+  // disc the drive no longer reports reads nothing. `skip`: sample frames of the first frame
+  // (0 to 587) that are not rendered, as they were heard before a pause.
+  std::uint32_t Begin(std::shared_ptr<const DiscToc> toc, std::int32_t from, int skip = 0);
   std::uint32_t End();
   // Waits until the drive's thread has taken `play`, or is in a call to the drive that it
   // takes `play` after, or `limit` has passed.
   void WaitTaken(std::uint32_t play, std::chrono::milliseconds limit);
-  // Sample frames of `play` rendered so far; 0 while another play sounds.
+  // Sample frames of `play` rendered so far (the skipped ones not counted); 0 while another
+  // play sounds. Once `play` has ended and the sink has stopped pulling, the final count.
   std::uint32_t HeardSamples(std::uint32_t play) const;
 
-  void Render(std::int16_t* samples, int sampleFrames) override;
+  int Render(std::int16_t* samples, int sampleFrames) override;
   bool WaitReady(int sampleFrames, std::chrono::milliseconds limit) override;
 
  private:
@@ -84,6 +86,7 @@ class ReadAhead final : public AudioSource, public std::enable_shared_from_this<
   bool playing_ = false;
   std::int32_t nextRead_ = 0;
   std::int32_t readFrames_ = 0;
+  int skip_ = 0;
   bool refilling_ = false;
   std::uint32_t takenPlay_ = 0;
   bool inDrive_ = false;  // the drive's thread is in a call to the drive

@@ -53,9 +53,8 @@ check(abs(paused_at / BYTES_PER_SECOND - held) < 0.2,
       f"the pause came {paused_at / BYTES_PER_SECOND:.2f} s into the disc, where the position "
       f"held ({held:.2f} s)")
 
-# 2. After the spin-up the disc goes on from where it paused: at most the part of one CD frame
-# that was heard before the pause is heard again (the disc is addressed in frames), nothing is
-# left out.
+# 2. After the spin-up the disc goes on from the sample frame after the last one heard before
+# the pause: none heard again, none left out.
 after = first + paused_at
 probe = paused_at + FRAME
 resumed = cd.find(disc[probe:probe + 8192], after)
@@ -68,9 +67,10 @@ if resumed > after:
     resumed_from = probe - back
     start = resumed - back
     repeat = paused_at - resumed_from
-    check(0 <= repeat < FRAME,
-          f"play goes on from the paused place ({repeat // 4} sample frames heard again, "
-          f"less than one CD frame)")
+    check(repeat == 0,
+          f"play goes on with the sample frame after the last one heard ({repeat // 4} sample "
+          f"frames heard again; the last before the pause {paused_at // 4 - 1}, the first after "
+          f"{resumed_from // 4})")
     # The click of play, the last one heard while the disc was silent, begins the spin-up.
     rate, _, mono = read_raw_stereo(f"{run_dir}/stream.raw")
     clicks = [t for t in onsets(peaks(mono, rate), 0.01, 0.02)

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/platform/cd/disc_images.h"
+#include "tests/platform/cd/opening_ends.h"
 #include "tests/platform/cd/transport/capture_sink.h"
 
 namespace tornello {
@@ -353,32 +354,49 @@ TEST_F(MediaPlayerTest, NoDiscNoAnswersAndNoHarm) {
   EXPECT_EQ(player_->Tracks(), 6);
 }
 
-// A dropped disc: the drive reads open once, then holds the new disc, stopped at its start.
+// A dropped disc opens on a thread of its own; once it has, the drive reads open once, then
+// holds the new disc, stopped at its start.
 TEST_F(MediaPlayerTest, ChangingTheDiscShowsTheDriveOpenOnceThenTheNewDisc) {
   Load(SixTrackDisc());
   PlayFrom(500);
   test::ScratchFolder other("media-player-other");
   const auto cue = test::WriteBinCue(DiscWithDataTrack(), other.Path());
 
-  player_->ChangeDisc(cue.string());
+  test::OpeningEnds ends;
+  player_->BeginChange(cue.string(), ends.Callback());
+  ASSERT_TRUE(ends.WaitFor(1));
+  EXPECT_EQ(player_->Mode(), CdMode::Playing);  // until it is taken
+  EXPECT_TRUE(player_->TakeChange());
+  EXPECT_FALSE(player_->TakeChange());
   EXPECT_EQ(player_->Mode(), CdMode::Open);
   EXPECT_EQ(player_->Mode(), CdMode::Stopped);
   EXPECT_EQ(player_->Tracks(), 4);
   EXPECT_EQ(Where(), 150);
 
-  // What is no disc is refused with its name, and the disc in place stays as it was.
+  // What is no disc is refused with its name, once, and the disc in place stays as it was.
   test::WriteFile(other / "bad.cue",
                   "FILE \"none.bin\" BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n");
   SeekTo(400);
+  player_->BeginChange((other / "bad.cue").string(), ends.Callback());
+  ASSERT_TRUE(ends.WaitFor(2));
   try {
-    player_->ChangeDisc((other / "bad.cue").string());
+    player_->TakeChange();
     ADD_FAILURE() << "a cue sheet without its file was taken";
   } catch (const std::runtime_error& error) {
     EXPECT_NE(std::string(error.what()).find("bad.cue"), std::string::npos) << error.what();
   }
+  EXPECT_FALSE(player_->TakeChange());
   EXPECT_EQ(player_->Mode(), CdMode::Stopped);
   EXPECT_EQ(player_->Tracks(), 4);
   EXPECT_EQ(Where(), 400);
+
+  // Closing abandons a change not yet taken: nothing of it comes in after.
+  player_->BeginChange(cue_.string(), ends.Callback());
+  ASSERT_TRUE(ends.WaitFor(3));
+  player_->Close();
+  player_->Open();
+  EXPECT_FALSE(player_->TakeChange());
+  EXPECT_EQ(player_->Tracks(), 4);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -31,14 +32,28 @@ std::int16_t CdSample(std::int64_t k) {
 
 class SawSource final : public AudioSource {
  public:
-  void Render(std::int16_t* samples, int sampleFrames) override {
+  int Render(std::int16_t* samples, int sampleFrames) override {
     for (int i = 0; i < 2 * sampleFrames; ++i) samples[i] = CdSample(next_++);
+    rendered += sampleFrames;
+    return sampleFrames;
   }
   bool WaitReady(int, std::chrono::milliseconds) override { return true; }
+  std::atomic<std::int64_t> rendered{0};
 
  private:
   std::int64_t next_ = 0;
 };
+
+// Waits, within a limit, until `count` has reached two periods of the stream: the disk driver
+// writes every period it had mixed once the stream closes, however busy the machine.
+bool TwoPeriodsFrom(const std::atomic<std::int64_t>& count) {
+  const auto deadline = std::chrono::steady_clock::now() + 10s;
+  while (count.load() < 2 * AudioStream::kSharedPeriodFrames) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(5ms);
+  }
+  return true;
+}
 
 // Half scale up on the left, down on the right.
 void HalfScale(float* samples, int sampleFrames) {
@@ -62,7 +77,7 @@ class AudioStreamTest : public testing::Test {
     std::ifstream in(output_, std::ios::binary);
     const std::vector<char> bytes{std::istreambuf_iterator<char>(in), {}};
     std::vector<std::int16_t> samples(bytes.size() / 2);
-    std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+    if (!samples.empty()) std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
     // SDL opens a device paused, and its thread may write a period of silence before the
     // stream starts it: whole periods of silence at the start are not the stream's.
     std::size_t start = 0;
@@ -89,7 +104,7 @@ TEST_F(AudioStreamTest, AddsTheEffectsToTheCdAndClampsOnlyWhereTheSumOverflows) 
     stream.SetCdActive(cd, true);
     stream.SetEffects(AudioStream::Lane::Quick, &HalfScale);
     ASSERT_TRUE(stream.Available()) << SDL_GetError();
-    std::this_thread::sleep_for(150ms);
+    ASSERT_TRUE(TwoPeriodsFrom(cd.rendered));
   }
   const std::vector<std::int16_t> written = Written();
   ASSERT_GE(written.size(), std::size_t{2 * AudioStream::kSharedPeriodFrames});
@@ -117,7 +132,7 @@ TEST_F(AudioStreamTest, TheCdGainScalesTheDiscAloneAndLeavesItWholeAtOne) {
       stream.SetCdActive(cd, true);
       stream.SetEffects(AudioStream::Lane::Quick, &HalfScale);
       ASSERT_TRUE(stream.Available()) << SDL_GetError();
-      std::this_thread::sleep_for(100ms);
+      ASSERT_TRUE(TwoPeriodsFrom(cd.rendered)) << gain;
     }
     const std::vector<std::int16_t> written = Written();
     ASSERT_GE(written.size(), std::size_t{2 * AudioStream::kSharedPeriodFrames}) << gain;
@@ -143,7 +158,7 @@ TEST_F(AudioStreamTest, WithoutTheFocusTheEffectsAreLeftOutAndTheCdPlaysOn) {
     });
     stream.SetEffectsAudible(false);
     ASSERT_TRUE(stream.Available());
-    std::this_thread::sleep_for(100ms);
+    ASSERT_TRUE(TwoPeriodsFrom(cd.rendered));
   }
   const std::vector<std::int16_t> written = Written();
   ASSERT_FALSE(written.empty());
@@ -191,7 +206,7 @@ TEST_F(AudioStreamTest, ASourceThatWasReplacedNeitherDetachesNorStopsItsSuccesso
     stream.SetCdActive(replacement, true);
     stream.SetCdActive(old, false);
     stream.DetachCd(old);
-    std::this_thread::sleep_for(100ms);
+    ASSERT_TRUE(TwoPeriodsFrom(replacement.rendered));
   }
   const std::vector<std::int16_t> written = Written();
   ASSERT_GE(written.size(), std::size_t{2 * AudioStream::kSharedPeriodFrames});
@@ -231,15 +246,17 @@ TEST_F(AudioStreamTest, RoundsTheEffectsToTheNearestSampleAndClampsBeyondTheRang
                                                      -32768.5f / 32768,
                                                      0.9999f,
                                                      std::numeric_limits<float>::quiet_NaN()};
-  const auto fill = [](float* samples, int frames) {
+  std::atomic<std::int64_t> filled{0};
+  const auto fill = [&filled](float* samples, int frames) {
     for (int i = 0; i < 2 * frames; ++i)
       samples[i] = kEffects[static_cast<std::size_t>(i) % kEffects.size()];
+    filled += frames;
   };
   {
     AudioStream stream;
     stream.SetEffects(AudioStream::Lane::Steady, fill);
     ASSERT_TRUE(stream.Available()) << SDL_GetError();
-    std::this_thread::sleep_for(150ms);
+    ASSERT_TRUE(TwoPeriodsFrom(filled));
   }
   // Written() drops leading silent periods; the pattern has no silent period, and starts every
   // period afresh as a period holds a whole number of patterns.

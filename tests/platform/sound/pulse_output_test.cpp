@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -37,6 +38,15 @@ bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit 
     std::this_thread::sleep_for(5ms);
   }
   return true;
+}
+
+// Starts args[0] (looked up on the path) with args; false when it cannot be started.
+bool Spawn(std::vector<std::string> args, pid_t& pid) {
+  std::vector<char*> argv;
+  argv.reserve(args.size() + 1);
+  for (std::string& arg : args) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  return posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) == 0;
 }
 
 class PulseServer : public testing::Test {
@@ -64,13 +74,7 @@ class PulseServer : public testing::Test {
                                      "module-native-protocol-unix socket=" + socket,
                                      "-L",
                                      "module-null-sink sink_name=null rate=44100"};
-    std::vector<char*> argv;
-    argv.reserve(args.size() + 1);
-    for (std::string& arg : args) argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    if (posix_spawnp(&server_, "pulseaudio", nullptr, nullptr, argv.data(), environ) != 0) {
-      GTEST_SKIP() << "pulseaudio is not installed";
-    }
+    if (!Spawn(std::move(args), server_)) GTEST_SKIP() << "pulseaudio is not installed";
     ASSERT_TRUE(WaitFor([&] { return std::filesystem::exists(socket); }))
         << "the sound server did not come up";
   }
@@ -152,9 +156,10 @@ TEST_F(PulseServer, HoldsWhatItAskedForAndAFlushHasItFilledAgainAndAKilledServer
 // A saw the test can recognise.
 class SawSource final : public AudioSource {
  public:
-  void Render(std::int16_t* samples, int sampleFrames) override {
+  int Render(std::int16_t* samples, int sampleFrames) override {
     for (int i = 0; i < 2 * sampleFrames; ++i) samples[i] = static_cast<std::int16_t>(next_++);
     rendered += sampleFrames;
+    return sampleFrames;
   }
   bool WaitReady(int, std::chrono::milliseconds) override { return true; }
   std::atomic<long> rendered{0};
@@ -198,6 +203,112 @@ TEST_F(PulseServer, TheStreamFindsTheServerAndClosesTheEffectsStreamAfterThemAnd
     EXPECT_TRUE(WaitFor([&] { return cd.rendered.load() > before; })) << "the disc goes on";
     stream.SetCdActive(cd, false);
     stream.DetachCd(cd);
+  }
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+}
+
+// Sample frames that name their place: 1, 2, 3, … in the left and right samples together, so
+// that silence is none of them.
+class CountingSource final : public AudioSource {
+ public:
+  static std::int64_t PlaceOf(const std::int16_t* sampleFrame) {
+    return std::int64_t{sampleFrame[0]} | std::int64_t{sampleFrame[1]} << 15;
+  }
+  int Render(std::int16_t* samples, int sampleFrames) override {
+    for (int i = 0; i < sampleFrames; ++i, ++next_) {
+      samples[2 * i] = static_cast<std::int16_t>(next_ & 0x7FFF);
+      samples[2 * i + 1] = static_cast<std::int16_t>(next_ >> 15);
+    }
+    rendered.store(next_ - 1);
+    return sampleFrames;
+  }
+  bool WaitReady(int, std::chrono::milliseconds) override { return true; }
+  // Not while rendering: the next sample frame rendered is `place`.
+  void GoOnFrom(std::int64_t place) { next_ = place; }
+  std::atomic<std::int64_t> rendered{0};
+
+ private:
+  std::int64_t next_ = 1;
+};
+
+// What the server's sink plays, as its monitor gives it, recorded by the server's own client.
+class MonitorRecording {
+ public:
+  explicit MonitorRecording(std::string path) : path_(std::move(path)) {
+    if (!Spawn({"parec", "--raw", "-d", "null.monitor", "--latency-msec=20", path_}, pid_)) {
+      pid_ = 0;
+    }
+  }
+  ~MonitorRecording() { Stop(); }
+  bool Started() const { return pid_ > 0; }
+  // The sample frames recorded (left and right interleaved).
+  std::vector<std::int16_t> Stop() {
+    if (pid_ > 0) {
+      kill(pid_, SIGINT);
+      waitpid(pid_, nullptr, 0);
+      pid_ = 0;
+    }
+    std::vector<std::int16_t> samples;
+    if (FILE* file = std::fopen(path_.c_str(), "rb")) {
+      std::int16_t pair[2];
+      while (std::fread(pair, sizeof pair, 1, file) == 1)
+        samples.insert(samples.end(), pair, pair + 2);
+      std::fclose(file);
+    }
+    return samples;
+  }
+
+ private:
+  std::string path_;
+  pid_t pid_ = 0;
+};
+
+// A stop mid-play through a server: the flush drops the disc's samples the server held and tells
+// how many, so that what the sink played ends at the last sample frame rendered less those; a play
+// that goes on from the next one is heard without a repeat or a gap, twice over (the second flush
+// counts on from the first).
+TEST_F(PulseServer, AFlushTellsHowManyOfTheDiscsSampleFramesWentUnheard) {
+  setenv("SDL_AUDIODRIVER", "pulseaudio", 1);
+  MonitorRecording recording(folder_ + "/monitor.raw");
+  ASSERT_TRUE(recording.Started()) << "parec is not installed";
+  CountingSource cd;
+  std::vector<std::int64_t> heard;
+  {
+    AudioStream stream;
+    ASSERT_TRUE(stream.Available());
+    ASSERT_TRUE(stream.ThroughServer());
+    stream.SetCd(cd);
+    for (const std::int64_t playFor : {30000, 50000}) {
+      const std::int64_t from = cd.rendered.load();
+      stream.SetCdActive(cd, true);
+      ASSERT_TRUE(WaitFor([&] { return cd.rendered.load() > from + playFor; }));
+      stream.SetCdActive(cd, false);
+      const std::int64_t dropped = stream.FlushCd(cd);
+      EXPECT_GT(dropped, 0) << "the server held nothing back";
+      EXPECT_LT(dropped, 2 * AudioStream::kLongBufferFrames);
+      heard.push_back(cd.rendered.load() - dropped);
+      cd.GoOnFrom(heard.back() + 1);
+    }
+    // The last of it reaches the monitor.
+    std::this_thread::sleep_for(500ms);
+    stream.DetachCd(cd);
+  }
+  const std::vector<std::int16_t> samples = recording.Stop();
+  std::vector<std::int64_t> places;
+  for (std::size_t i = 0; i + 1 < samples.size(); i += 2) {
+    const std::int64_t place = CountingSource::PlaceOf(&samples[i]);
+    if (place != 0) places.push_back(place);
+  }
+  ASSERT_FALSE(places.empty()) << "nothing recorded";
+  EXPECT_EQ(places.front(), 1);
+  EXPECT_EQ(places.back(), heard.back()) << "the sink played up to another sample frame";
+  std::size_t breaks = 0;
+  for (std::size_t i = 1; i < places.size(); ++i) {
+    if (places[i] != places[i - 1] + 1) {
+      ++breaks;
+      ADD_FAILURE() << "sample frame " << places[i - 1] << " followed by " << places[i];
+      if (breaks > 5) break;
+    }
   }
   setenv("SDL_AUDIODRIVER", "dummy", 1);
 }

@@ -19,10 +19,15 @@ class CaptureSink final : public AudioSink {
   }
   void Close() override { source_ = nullptr; }
   void SetActive(bool active) override { active_ = active; }
-  void Flush() override { ++flushes_; }
+  std::int64_t Flush() override {
+    ++flushes_;
+    return dropOnFlush_;
+  }
 
   bool Active() const { return active_; }
   int Flushes() const { return flushes_; }
+  // Each flush tells that the last `sampleFrames` pulled were dropped, as a server's does.
+  void DropOnFlush(std::int64_t sampleFrames) { dropOnFlush_ = sampleFrames; }
   // Hands the device `sampleFrames` sample frames, as its callback would, once the drive has
   // read them; returns the samples (left and right interleaved).
   std::vector<std::int16_t> Pull(int sampleFrames);
@@ -31,6 +36,7 @@ class CaptureSink final : public AudioSink {
   AudioSource* source_ = nullptr;
   bool active_ = false;
   int flushes_ = 0;
+  std::int64_t dropOnFlush_ = 0;
 };
 
 // A factory for TMediaPlayer that makes one capture sink and tells where it is.

@@ -64,7 +64,7 @@ TEST(PlaybackEngine, AStopThatWaitsReturnsWhileTheDriveIsInAReadAndNothingOfThat
   auto capture = std::make_unique<test::CaptureSink>();
   test::CaptureSink& sink = *capture;
   ManualClock clock;
-  PlaybackEngine engine(std::move(owned), std::move(capture), clock);
+  PlaybackEngine engine(std::make_shared<ReadAhead>(std::move(owned)), std::move(capture), clock);
   ASSERT_TRUE(engine.Play(std::nullopt));
   drive.WaitEntered();
   // The read is held up for far less than a command would ever wait: a stop that waited for
@@ -94,7 +94,8 @@ class PollingTest : public ::testing::Test {
     drive_ = owned.get();
     auto sink = std::make_unique<test::CaptureSink>();
     sink_ = sink.get();
-    engine_ = std::make_unique<PlaybackEngine>(std::move(owned), std::move(sink), clock_);
+    engine_ = std::make_unique<PlaybackEngine>(std::make_shared<ReadAhead>(std::move(owned)),
+                                               std::move(sink), clock_);
   }
   ~PollingTest() override {
     drive_->Answer();
@@ -269,6 +270,126 @@ TEST_F(PollingTest, ADriveThatStopsAnsweringHoldsUpNoCommandAndIsHeardAgainOnceI
   drive_->Answer();
   drive_->Then({{DriveState::Open, nullptr}});
   WaitForMode(CdMode::Open);
+}
+
+// Ten seconds of one audio track in which every sample frame names its place on the disc: its
+// number from the start in the left and right samples together.
+class CountingDrive final : public Drive {
+ public:
+  static constexpr std::int32_t kStart = 150;
+
+  static std::int64_t PlaceOf(const std::int16_t* sampleFrame) {
+    return std::int64_t{sampleFrame[0]} | std::int64_t{sampleFrame[1]} << 15;
+  }
+
+  int PollIntervalMs() const override { return 0; }
+  DriveReport Poll() override { return {DriveState::Ready, toc_}; }
+  void Read(std::int32_t address, int count, std::int16_t* samples) override {
+    const std::int64_t first = std::int64_t{address - kStart} * kSampleFramesPerFrame;
+    for (std::int64_t i = 0; i < std::int64_t{count} * kSampleFramesPerFrame; ++i) {
+      samples[2 * i] = static_cast<std::int16_t>((first + i) & 0x7FFF);
+      samples[2 * i + 1] = static_cast<std::int16_t>((first + i) >> 15);
+    }
+  }
+
+ private:
+  std::shared_ptr<const DiscToc> toc_ =
+      std::make_shared<const DiscToc>(std::vector<TocTrack>{{1, kStart, true}}, kStart + 750);
+};
+
+class PlaybackEngineResume : public ::testing::Test {
+ protected:
+  PlaybackEngineResume() {
+    auto sink = std::make_unique<test::CaptureSink>();
+    sink_ = sink.get();
+    engine_ = std::make_unique<PlaybackEngine>(
+        std::make_shared<ReadAhead>(std::make_unique<CountingDrive>()), std::move(sink), clock_);
+  }
+
+  // Pulls sampleFrames and returns the place of the first, or -1 unless they run on unbroken.
+  std::int64_t PullRun(int sampleFrames) {
+    const std::vector<std::int16_t> samples = sink_->Pull(sampleFrames);
+    const std::int64_t first = CountingDrive::PlaceOf(samples.data());
+    for (int i = 1; i < sampleFrames; ++i) {
+      if (CountingDrive::PlaceOf(samples.data() + 2 * i) != first + i) return -1;
+    }
+    return first;
+  }
+
+  ManualClock clock_;
+  test::CaptureSink* sink_ = nullptr;
+  std::unique_ptr<PlaybackEngine> engine_;
+};
+
+// A stop between two plays is a pause: the play after it goes on with the sample frame after
+// the last one heard, whatever the device held back and dropped, and however often it pauses.
+TEST_F(PlaybackEngineResume, APlayAfterAStopGoesOnWithTheSampleFrameAfterTheLastOneHeard) {
+  struct Pause {
+    int pulled;            // sample frames pulled since the last play
+    std::int64_t dropped;  // of them, the last ones the device dropped unheard
+  };
+  struct Case {
+    const char* what;
+    std::vector<Pause> pauses;
+  };
+  const Case cases[] = {
+      {"mid-frame, nothing held back", {{1000, 0}}},
+      {"at a frame's edge", {{2 * kSampleFramesPerFrame, 0}}},
+      {"a dropped stretch reaching back two frames", {{3000, 1500}}},
+      {"pauses mid-frame one after another", {{1000, 0}, {300, 0}, {5000, 123}, {17, 0}}},
+      {"everything dropped", {{500, 0}, {400, 400}}},
+      {"more dropped than the play gave", {{500, 900}}},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(engine_->Play(CountingDrive::kStart)) << c.what;
+    std::int64_t heard = 0;
+    for (const Pause& pause : c.pauses) {
+      EXPECT_EQ(PullRun(pause.pulled), heard) << c.what;
+      sink_->DropOnFlush(pause.dropped);
+      ASSERT_TRUE(engine_->Stop(/*wait=*/true)) << c.what;
+      heard = std::max<std::int64_t>(0, heard + pause.pulled - pause.dropped);
+      // The place shown is the frame the last heard sample frame is in.
+      EXPECT_EQ(engine_->Query().position, CountingDrive::kStart + heard / kSampleFramesPerFrame)
+          << c.what;
+      sink_->DropOnFlush(0);
+      ASSERT_TRUE(engine_->Play(std::nullopt)) << c.what;
+    }
+    EXPECT_EQ(PullRun(2000), heard) << c.what << ": not on from the last sample frame heard";
+    ASSERT_TRUE(engine_->Stop(/*wait=*/true)) << c.what;
+  }
+}
+
+// A seek, the rewind of STOP and a play from an address land on the first sample frame of the
+// frame, even right after a pause mid-frame.
+TEST_F(PlaybackEngineResume,
+       ASeekOrAPlayFromAnAddressAfterAPauseStartsAtTheFramesFirstSampleFrame) {
+  struct Case {
+    const char* what;
+    std::function<bool()> move;
+    std::int64_t place;
+  };
+  const Case cases[] = {
+      {"seek",
+       [&] {
+         return engine_->Seek(CountingDrive::kStart + 2, true) && engine_->Play(std::nullopt);
+       },
+       2 * kSampleFramesPerFrame},
+      {"rewind",
+       [&] { return engine_->Seek(CountingDrive::kStart, true) && engine_->Play(std::nullopt); },
+       0},
+      {"play from", [&] { return engine_->Play(CountingDrive::kStart + 2); },
+       2 * kSampleFramesPerFrame},
+      {"play from the paused frame", [&] { return engine_->Play(CountingDrive::kStart + 1); },
+       kSampleFramesPerFrame},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(engine_->Play(CountingDrive::kStart)) << c.what;
+    PullRun(kSampleFramesPerFrame + 100);
+    ASSERT_TRUE(engine_->Stop(true)) << c.what;
+    ASSERT_TRUE(c.move()) << c.what;
+    EXPECT_EQ(PullRun(1000), c.place) << c.what;
+    ASSERT_TRUE(engine_->Stop(true)) << c.what;
+  }
 }
 
 }  // namespace
