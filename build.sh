@@ -11,7 +11,7 @@ play_packages=(
   build-essential cmake pkg-config git
   libsdl2-dev libsdl2-ttf-dev libopenal-dev libopenal1 libpulse-dev
   libcdio-dev libcdio-paranoia-dev libsndfile1-dev libsamplerate0-dev libcairo2-dev libx11-dev
-  libxext-dev libsdbus-c++-dev libsystemd-dev libdiscid-dev libcurl4-openssl-dev
+  libxext-dev libxrender-dev libsdbus-c++-dev libsystemd-dev libdiscid-dev libcurl4-openssl-dev
   nlohmann-json3-dev fonts-dejavu-core
 )
 # What the tests add: the test and benchmark libraries, clang with its checks and sanitizer

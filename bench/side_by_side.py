@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
 """Processor time of the turntable beside mpv, both running at once over one steady window.
 
-    bench/side_by_side.py BUILD_DIR [--server disk|pulse|pipewire] [--seconds 30] [--repeats 3]
-                          [--states ...] [--sizes ...]
+    bench/side_by_side.py BUILD_DIR [BUILD_DIR...] [--server disk|pulse|pipewire] [--seconds 30]
+                          [--repeats 3] [--states ...] [--sizes ...]
 
-For each screen size (a private Xvfb) and each repeat, the states are measured in turn:
+For each screen size (a private Xvfb) and each repeat, each build in turn (so that builds to be
+compared meet the same load, alternating), the states are measured in turn:
 
   playing    the turntable started and the disc playing, while mpv plays the same image
   rest       the turntable at rest with the focus
@@ -366,7 +367,7 @@ def thread_table(label, runs):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("build")
+    parser.add_argument("builds", nargs="+")
     parser.add_argument("--image")
     parser.add_argument("--server", choices=("disk", "pulse", "pipewire"), default="disk")
     parser.add_argument("--seconds", type=float, default=30)
@@ -375,8 +376,8 @@ def main():
     parser.add_argument("--states", default="playing,rest,unfocused,cd")
     parser.add_argument("--sizes", default="640x480,1920x1080")
     opts = parser.parse_args()
-    build = os.path.realpath(opts.build)
-    image = os.path.realpath(opts.image or f"{build}/demo/demo.cue")
+    builds = [os.path.realpath(b) for b in opts.builds]
+    image = os.path.realpath(opts.image or f"{builds[0]}/demo/demo.cue")
     if shutil.which("mpv") is None:
         sys.exit("mpv is needed for the comparison (apt-get install mpv)")
     states = opts.states.split(",")
@@ -387,31 +388,60 @@ def main():
             screen = Screen(width, height, work)
             try:
                 for _ in range(opts.repeats):
-                    for state in states:
-                        if state == "cd":
-                            continue
-                        runs = results.setdefault((state, size), [])
-                        runs.append(measure_turntable(build, image, screen, state, opts.seconds,
-                                                      opts.settle, opts.server, work))
+                    for build in builds:
+                        for state in states:
+                            if state == "cd":
+                                continue
+                            runs = results.setdefault((build, state, size), [])
+                            runs.append(measure_turntable(build, image, screen, state,
+                                                          opts.seconds, opts.settle, opts.server,
+                                                          work))
             finally:
                 screen.stop()
         if "cd" in states:
             for _ in range(opts.repeats):
-                results.setdefault(("cd", ""), []).append(
-                    measure_cd(build, image, opts.seconds, opts.settle, opts.server, work))
+                for build in builds:
+                    results.setdefault((build, "cd", ""), []).append(
+                        measure_cd(build, image, opts.seconds, opts.settle, opts.server, work))
 
     print(f"{opts.server}: {opts.repeats} repeats of {opts.seconds:.0f} s each; % of one core "
           "(w/s: wake-ups a second), median (range); ratio: tornello + server over mpv + server")
-    print()
-    print("| state | screen | tornello | its server | + server | w/s | X server | mpv | its server "
-          "| + server | w/s | ratio | peak MB |")
-    print("|---|---|---|---|---|---|---|---|---|---|---|---|---|")
-    for (state, size), runs in results.items():
-        report(f"{state} | {size or 'none'}", runs)
-    print()
-    print("Per thread (median % of one core / wake-ups a second):")
-    for (state, size), runs in results.items():
-        thread_table(f"{state} {size}".strip(), runs)
+    for build in builds:
+        print()
+        if len(builds) > 1:
+            print(f"### {build}")
+            print()
+        print("| state | screen | tornello | its server | + server | w/s | X server | mpv "
+              "| its server | + server | w/s | ratio | peak MB |")
+        print("|---|---|---|---|---|---|---|---|---|---|---|---|---|")
+        for (b, state, size), runs in results.items():
+            if b == build:
+                report(f"{state} | {size or 'none'}", runs)
+        print()
+        print("Per thread (median % of one core / wake-ups a second):")
+        for (b, state, size), runs in results.items():
+            if b == build:
+                thread_table(f"{state} {size}".strip(), runs)
+    for build in builds[1:]:
+        print()
+        print(f"{build} over {builds[0]}, per repeat, median (range):")
+        print()
+        print("| state | screen | tornello + server | X server | tornello + server + X server |")
+        print("|---|---|---|---|---|")
+        for (b, state, size), runs in results.items():
+            first = results.get((builds[0], state, size))
+            if b != build or not first:
+                continue
+            pairs = list(zip(runs, first))
+            def over(value):
+                return spread([value(r) / value(f) for r, f in pairs if value(f) > 0])
+            row = [state, size or "none", over(lambda r: with_server(r, "tornello")[0])]
+            if "X server" in runs[0]:
+                row += [over(lambda r: r["X server"]["cpu"]),
+                        over(lambda r: with_server(r, "tornello")[0] + r["X server"]["cpu"])]
+            else:
+                row += ["—", "—"]
+            print("| " + " | ".join(row) + " |")
 
 
 if __name__ == "__main__":

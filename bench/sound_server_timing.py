@@ -5,10 +5,14 @@
 
 The turntable runs under a private Xvfb with its own sound server (as bench/side_by_side.py
 sets them up); a recorder on the server's null-sink monitor (parec, 2 ms of latency asked for)
-timestamps every block it receives. A press is the moment just before xdotool sends the click;
-it is heard at the arrival of the first sample above a threshold, less the frames that came
-after it in the block. So each figure includes the recorder's own latency (a few ms) and is an
-upper bound.
+timestamps every block it receives. A press is the moment just before this script sends the
+button through XTEST (its own connection, no process started in between); it is heard at the
+arrival of the first sample above a threshold, less the frames that came after it in the block.
+So each figure includes the recorder's own path through the server and is an upper bound.
+
+Beside it, the effects' stream as the server reports it (pactl's buffer and sink latency of the
+stream, read while it is open): added to the press-to-mix time inside the program
+(bench/sound_latency), that is the click's latency without the recorder's path.
 
   click at rest      PHONO NOISE LEVEL - with every stream closed (the press opens one)
   click soon after   the same press 0.2 s after the last, while the effects' stream is open
@@ -17,7 +21,9 @@ upper bound.
 """
 
 import argparse
+import ctypes
 import os
+import re
 import statistics
 import subprocess
 import sys
@@ -71,6 +77,49 @@ class Recorder:
         self.proc.wait()
 
 
+class Presser:
+    """Mouse buttons sent through XTEST on a connection of the script's own."""
+
+    def __init__(self, display):
+        self.x11 = ctypes.CDLL("libX11.so.6")
+        self.xtst = ctypes.CDLL("libXtst.so.6")
+        self.x11.XOpenDisplay.restype = ctypes.c_void_p
+        self.x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        self.x11.XFlush.argtypes = [ctypes.c_void_p]
+        self.x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+        self.x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        self.xtst.XTestFakeButtonEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int,
+                                                   ctypes.c_ulong]
+        self.display = self.x11.XOpenDisplay(display.encode())
+        if not self.display:
+            sys.exit(f"cannot open display {display}")
+
+    def click(self):
+        """The moment the press leaves for the server."""
+        t0 = time.monotonic()
+        self.xtst.XTestFakeButtonEvent(self.display, 1, 1, 0)
+        self.x11.XFlush(self.display)
+        self.xtst.XTestFakeButtonEvent(self.display, 1, 0, 0)
+        self.x11.XSync(self.display, 0)
+        return t0
+
+    def close(self):
+        self.x11.XCloseDisplay(self.display)
+
+
+def stream_latencies(env):
+    """[(buffer, sink) latency in seconds] of every playback stream the server has."""
+    text = subprocess.run(["pactl", "list", "sink-inputs"], env=env, capture_output=True,
+                          text=True).stdout
+    found = []
+    for block in text.split("Sink Input #")[1:]:
+        buffer = re.search(r"Buffer Latency: ([0-9.]+) usec", block)
+        sink = re.search(r"Sink Latency: ([0-9.]+) usec", block)
+        if buffer and sink:
+            found.append((float(buffer.group(1)) / 1e6, float(sink.group(1)) / 1e6))
+    return found
+
+
 def heard_after(recorder, t0, threshold=2000, limit=3.0):
     deadline = time.monotonic() + limit
     while time.monotonic() < deadline:
@@ -113,10 +162,11 @@ def main():
                                text=True).stdout.split()
         recorder = Recorder(env, sinks[1])
         program = start([f"{build}/tornello", f"{build}/demo/demo.cue"], env)
+        presser = Presser(screen.display)
         try:
             win = screen.window("Ovirel! Tornello")
             screen.run("xdotool", "windowfocus", "--sync", win)
-            at_rest, soon_after, stops = [], [], []
+            at_rest, soon_after, stops, reported = [], [], [], []
             # Needle noise down to 0, then quiet until every stream has closed.
             for _ in range(12):
                 screen.click_frame(40, 366)
@@ -125,19 +175,18 @@ def main():
                 time.sleep(7)
                 for series in (at_rest, soon_after):
                     screen.run("xdotool", "mousemove", str(40), str(366))
-                    t0 = time.monotonic()
-                    screen.run("xdotool", "click", "1")
-                    series.append(heard_after(recorder, t0))
+                    series.append(heard_after(recorder, presser.click()))
                     time.sleep(0.2)
+                # The effects' stream is open for a while after the click.
+                reported += [b + s for b, s in stream_latencies(env)]
             for _ in range(max(3, opts.presses // 4)):
                 screen.click_frame(557, 437)  # START: the disc follows the arm
                 time.sleep(10)
                 screen.run("xdotool", "mousemove", str(557), str(437))
-                t0 = time.monotonic()
-                screen.run("xdotool", "click", "1")
-                stops.append(silent_after(recorder, t0))
+                stops.append(silent_after(recorder, presser.click()))
                 time.sleep(3)
         finally:
+            presser.close()
             end(program)
             recorder.stop()
             server.stop()
@@ -146,6 +195,8 @@ def main():
     print(f"- click at rest: {spread(at_rest)}")
     print(f"- click soon after another: {spread(soon_after)}")
     print(f"- stop to silence: {spread(stops)}")
+    print(f"- the effects' stream as the server reports it (buffer + sink latency): "
+          f"{spread(reported)}")
 
 
 if __name__ == "__main__":

@@ -10,6 +10,7 @@
 
 #include "platform/handles/x11_handles.h"
 #include "platform/handles/xext_handles.h"
+#include "platform/handles/xrender_handles.h"
 #include "platform/video/frame_placement.h"
 #include "platform/video/palette_rows.h"
 
@@ -98,12 +99,20 @@ struct ServerFrames::Connection {
   int completion = 0;
   std::array<int, 3> shifts{};  // red, green, blue
   XGc gc;
+  // Where the server scales: the pixmaps' picture format and the window as a picture (none
+  // otherwise).
+  XRenderPictFormat* format = nullptr;
+  XPicture windowPicture;
   // Of the window's size now.
   int scale = 0;
+  // The pixmaps' and the image's own scale: the window's, or 1 where the server scales them
+  // up on the way to the window, so that each frame pixel crosses and is converted once.
+  int stored = 0;
   int windowWidth = 0;
   int windowHeight = 0;
   FramePlacement place{};
   std::array<XPixmap, 2> pixmaps;
+  std::array<XPicture, 2> pictures;
   std::array<bool, 2> holds{};
   // Where each pixmap lacks what its surface holds, the surface having been drawn again there.
   std::array<std::vector<SurfaceRect>, 2> missing;
@@ -120,12 +129,14 @@ struct ServerFrames::Connection {
   // Pixmaps and image for the frame scaled by k; false if the server refused them.
   bool MakeFrames(int k) {
     WaitForImage();
+    pictures = {};
     pixmaps = {};
     staging.reset();
     holds = {};
     for (auto& m : missing) m.clear();
-    const auto width = static_cast<unsigned>(frameWidth * k);
-    const auto height = static_cast<unsigned>(frameHeight * k);
+    const int kept = k > 1 && windowPicture ? 1 : k;
+    const auto width = static_cast<unsigned>(frameWidth * kept);
+    const auto height = static_cast<unsigned>(frameHeight * kept);
     auto made = std::make_unique<Staging>();
     made->image.reset(XShmCreateImage(X(), visual, static_cast<unsigned>(depth), ZPixmap, nullptr,
                                       &made->info, width, height));
@@ -141,15 +152,17 @@ struct ServerFrames::Connection {
     made->info.readOnly = True;
     const bool accepted = WithoutErrors(X(), [&] {
       made->attachment.emplace(X(), made->info);
-      for (XPixmap& pixmap : pixmaps) {
-        pixmap =
+      for (std::size_t i = 0; i < pixmaps.size(); ++i) {
+        pixmaps[i] =
             XPixmap(X(), XCreatePixmap(X(), window, width, height, static_cast<unsigned>(depth)));
+        if (kept != k) pictures[i] = ScaledPicture(pixmaps[i].Get(), k);
       }
     });
     if (!accepted || !*made->attachment) {
       // What was made goes while errors are still trapped: a refused attachment cannot be
       // detached without one.
       WithoutErrors(X(), [&] {
+        pictures = {};
         pixmaps = {};
         made.reset();
       });
@@ -157,14 +170,75 @@ struct ServerFrames::Connection {
     }
     staging = std::move(made);
     scale = k;
+    stored = kept;
     return true;
+  }
+
+  // Where the server can scale (RENDER, with a format of the window's channels for both the
+  // window and the pixmaps), it does: frames scaled up then cross and are converted once.
+  void UseRender() {
+    int events = 0;
+    int errors = 0;
+    if (XRenderQueryExtension(X(), &events, &errors) != True) return;
+    XRenderPictFormat* windowFormat = XRenderFindVisualFormat(X(), visual);
+    if (windowFormat == nullptr || windowFormat->type != PictTypeDirect) return;
+    const XRenderDirectFormat& channels = windowFormat->direct;
+    if (channels.redMask != 0xff || channels.greenMask != 0xff || channels.blueMask != 0xff ||
+        channels.red != shifts[0] || channels.green != shifts[1] || channels.blue != shifts[2]) {
+      return;
+    }
+    XRenderPictFormat wanted{};
+    wanted.type = PictTypeDirect;
+    wanted.depth = depth;
+    wanted.direct = channels;
+    wanted.direct.alphaMask = 0;
+    constexpr unsigned long kFields = PictFormatType | PictFormatDepth | PictFormatRed |
+                                      PictFormatRedMask | PictFormatGreen | PictFormatGreenMask |
+                                      PictFormatBlue | PictFormatBlueMask | PictFormatAlphaMask;
+    format = XRenderFindFormat(X(), kFields, &wanted, 0);
+    if (format == nullptr) return;
+    if (!WithoutErrors(X(), [&] {
+          windowPicture =
+              XPicture(X(), XRenderCreatePicture(X(), window, windowFormat, 0, nullptr));
+        })) {
+      // A refused picture is let go while errors are still trapped.
+      WithoutErrors(X(), [&] { windowPicture = {}; });
+    }
+  }
+
+  // A picture of pixmap that the window reads k times larger, each pixel repeated k times
+  // across and down (the nearest pixel of the pixmap, with no blending).
+  XPicture ScaledPicture(Pixmap pixmap, int k) const {
+    XPicture picture(X(), XRenderCreatePicture(X(), pixmap, format, 0, nullptr));
+    const XFixed one = XDoubleToFixed(1.0);
+    const XFixed part = XDoubleToFixed(1.0 / k);
+    XTransform transform = {{{part, 0, 0}, {0, part, 0}, {0, 0, one}}};
+    XRenderSetPictureTransform(X(), picture.Get(), &transform);
+    XRenderSetPictureFilter(X(), picture.Get(), FilterNearest, nullptr, 0);
+    return picture;
+  }
+
+  // Brings area of the frame from pixmap slot onto the window, where the window shows it.
+  void Show(std::size_t slot, const SurfaceRect& area) {
+    const int k = scale;
+    const int x = area.left * k;
+    const int y = area.top * k;
+    const auto width = static_cast<unsigned>((area.right - area.left) * k);
+    const auto height = static_cast<unsigned>((area.bottom - area.top) * k);
+    if (stored == k) {
+      XCopyArea(X(), pixmaps[slot].Get(), window, gc.Get(), x, y, width, height, place.left + x,
+                place.top + y);
+    } else {
+      XRenderComposite(X(), PictOpSrc, pictures[slot].Get(), None, windowPicture.Get(), x, y, 0, 0,
+                       place.left + x, place.top + y, width, height);
+    }
   }
 
   // Converts the areas into the staging image, where each frame pixel has its own place, and
   // has the server take them from there.
   void Put(const IndexedSurface& surface, const std::vector<tornello::Put>& puts) {
     XImage& image = *staging->image;
-    const int k = scale;
+    const int k = stored;
     for (std::size_t i = 0; i < puts.size(); ++i) {
       const SurfaceRect area = puts[i].area.Intersection(surface.Bounds());
       if (area.Empty()) continue;
@@ -248,6 +322,7 @@ std::unique_ptr<ServerFrames> ServerFrames::Open(SDL_Window& window, int frameWi
   XGCValues values{};
   values.graphics_exposures = False;
   x->gc = XGc(x->X(), XCreateGC(x->X(), x->window, GCGraphicsExposures, &values));
+  x->UseRender();
   // The first image tells whether the server shares memory with this process at all.
   if (!x->gc || !x->MakeFrames(1)) return nullptr;
   return std::unique_ptr<ServerFrames>(new ServerFrames(std::move(x)));
@@ -296,6 +371,7 @@ void ServerFrames::Send(int slot, const IndexedSurface& surface,
   const FramePlacement& place = x_->place;
   const int k = x_->scale;
   std::vector<SurfaceRect>& missing = x_->missing[s];
+  const bool scaledByServer = x_->stored != k;
   x_->WaitForImage();
   // What the surface holds goes into the pixmap; what was drawn again straight onto the
   // window, and into the pixmap only once a frame leaves it alone, so that what changes every
@@ -312,7 +388,12 @@ void ServerFrames::Send(int slot, const IndexedSurface& surface,
   for (const SurfaceRect& area : missing) {
     for (const SurfaceRect& piece : Without(area, drawn)) puts.push_back({piece, pixmap, 0, 0});
   }
-  missing = drawn;
+  // Scaled by the server, each frame pixel crosses once anyway: all of it into the pixmap.
+  if (scaledByServer) {
+    for (const SurfaceRect& area : drawn) puts.push_back({area, pixmap, 0, 0});
+  } else {
+    missing = drawn;
+  }
   std::vector<SurfaceRect> copied;
   for (const SurfaceRect& area : shown) {
     for (const SurfaceRect& m : missing) {
@@ -338,12 +419,7 @@ void ServerFrames::Send(int slot, const IndexedSurface& surface,
     XSetForeground(display, x_->gc.Get(), 0);
     XFillRectangles(display, x_->window, x_->gc.Get(), bands, 4);
   }
-  for (const SurfaceRect& area : copied) {
-    XCopyArea(display, pixmap, x_->window, x_->gc.Get(), area.left * k, area.top * k,
-              static_cast<unsigned>((area.right - area.left) * k),
-              static_cast<unsigned>((area.bottom - area.top) * k), place.left + area.left * k,
-              place.top + area.top * k);
-  }
+  for (const SurfaceRect& area : copied) x_->Show(s, area);
   XFlush(display);
 }
 

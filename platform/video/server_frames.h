@@ -1,7 +1,8 @@
 // The frames kept in the X server: two pixmaps, one for each of the two surfaces the display
 // alternates between, filled through the program's own MIT-SHM image with only what was drawn
 // again, and copied by the server onto the window, scaled by a whole factor and centred on
-// black. For SDL windows on X11 only.
+// black. Where the server has RENDER the pixmaps keep the frame's own size and the server
+// scales on the way to the window. For SDL windows on X11 only.
 #pragma once
 
 #include <SDL2/SDL.h>

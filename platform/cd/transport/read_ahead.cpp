@@ -168,6 +168,9 @@ void ReadAhead::ReadChunk(std::unique_lock<std::mutex>& lock) {
   const std::int32_t at = nextRead_;
   const int count =
       std::min({ring_.Capacity() - ring_.Filled(), kChunkFrames, toc->AudioRunEnd(at) - at});
+  // Once started, reading goes on until the ring is full: the thread then sleeps through the
+  // seconds above the low water mark instead of waking for every chunk the sink takes.
+  refilling_ = true;
   if (!ReadDrive(lock, at, count)) return;
   if (play != play_.load(std::memory_order_relaxed) || quit_) return;
   for (int i = 0; i < count; ++i) {
