@@ -248,6 +248,8 @@ int ReadAhead::Render(std::int16_t* samples, int sampleFrames) {
   while (done < sampleFrames && ring_.Filled() > 0) {
     const FrameRing::Slot& slot = ring_.Front();
     if (slot.play != play) {
+      // A play begun since this call read the number: its frames wait for the next call.
+      if (static_cast<std::int32_t>(slot.play - play) > 0) break;
       ring_.Pop();
       slotOffset_ = 0;
       continue;

@@ -1,17 +1,20 @@
 // The drive's transport against drives the test steers: a command that waits never waits on
 // a drive busy in a read, and nothing of what that read brings back sounds; the drive's polls
 // carry a tray opened mid-play, a disc swap and a drive that stops answering through to what the
-// user interface is told and hears; a play cut short has the device drop what it holds.
+// user interface is told and hears; a play cut short has the device drop what it holds; a play
+// begun while the device renders is heard from its first frame.
 #include "platform/cd/transport/playback_engine.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <functional>
 #include <future>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "tests/fakes/scripted_drive.h"
 #include "tests/platform/cd/transport/capture_sink.h"
@@ -390,6 +393,78 @@ TEST_F(PlaybackEngineResume,
     EXPECT_EQ(PullRun(1000), c.place) << c.what;
     ASSERT_TRUE(engine_->Stop(true)) << c.what;
   }
+}
+
+// A device that pulls on a thread of its own, as SDL's does, and notes where the disc's sound
+// jumps to: the first sample frame of each play it hears.
+class PullingSink final : public AudioSink {
+ public:
+  ~PullingSink() override { Close(); }
+  bool Open(AudioSource& source) override {
+    thread_ = std::thread([this, &source] {
+      std::vector<std::int16_t> samples(2 * 2048);
+      std::int64_t last = -1;
+      while (!quit_.load()) {
+        const int done = source.Render(samples.data(), 2048);
+        for (int i = 0; i < done; ++i) {
+          const std::int64_t place = CountingDrive::PlaceOf(samples.data() + 2 * i);
+          if (place != last + 1) {
+            std::lock_guard lock(mutex_);
+            landings_.push_back(place);
+          }
+          last = place;
+        }
+      }
+    });
+    return true;
+  }
+  void Close() override {
+    quit_.store(true);
+    if (thread_.joinable()) thread_.join();
+  }
+  void SetActive(bool) override {}
+  std::int64_t Flush() override { return 0; }
+
+  std::vector<std::int64_t> Landings() {
+    std::lock_guard lock(mutex_);
+    return landings_;
+  }
+
+ private:
+  std::thread thread_;
+  std::atomic<bool> quit_{false};
+  std::mutex mutex_;
+  std::vector<std::int64_t> landings_;
+};
+
+// Plays from one address after another while the device drains the ring as fast as the drive
+// fills it: each play is heard from its address's first sample frame, never from a frame on.
+TEST(PlaybackEngine, APlayFromAnAddressWhileTheDeviceRendersIsHeardFromItsFirstFrame) {
+  constexpr int kStep = 10;  // frames between the addresses played from
+  ManualClock clock;
+  auto sink = std::make_unique<PullingSink>();
+  PullingSink* pulling = sink.get();
+  PlaybackEngine engine(std::make_shared<ReadAhead>(std::make_unique<CountingDrive>()),
+                        std::move(sink), clock);
+  for (int i = 0; i < 20000; ++i) {
+    const std::int32_t from = CountingDrive::kStart + kStep * (1 + i % 70);
+    ASSERT_TRUE(engine.Play(from));
+    // On once the device has heard something of this play.
+    for (int spin = 0; spin < 100000 && engine.Query().position == from; ++spin) {
+      std::this_thread::yield();
+    }
+  }
+  pulling->Close();
+  const std::vector<std::int64_t> landings = pulling->Landings();
+  ASSERT_GT(landings.size(), 100u);
+  int wrong = 0;
+  std::int64_t past = 0;  // sample frames past its address, of the first that began late
+  for (const std::int64_t place : landings) {
+    const std::int64_t off = place % (std::int64_t{kStep} * kSampleFramesPerFrame);
+    if (off != 0 && wrong++ == 0) past = off;
+  }
+  EXPECT_EQ(wrong, 0) << "of " << landings.size() << " plays heard, " << wrong
+                      << " began past their address, the first " << past << " sample frames on";
 }
 
 }  // namespace
