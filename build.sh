@@ -9,7 +9,7 @@ cd "$(dirname "$0")"
 # through whatever the desktop runs.
 play_packages=(
   build-essential cmake pkg-config git
-  libsdl2-dev libsdl2-ttf-dev libopenal-dev libopenal1 libpulse-dev
+  libsdl2-dev libsdl2-ttf-dev libpulse-dev
   libcdio-dev libcdio-paranoia-dev libsndfile1-dev libsamplerate0-dev libcairo2-dev libx11-dev
   libxext-dev libxrender-dev libsdbus-c++-dev libsystemd-dev libdiscid-dev libcurl4-openssl-dev
   nlohmann-json3-dev fonts-dejavu-core
@@ -17,11 +17,12 @@ play_packages=(
 # What the tests add: the test and benchmark libraries, clang with its checks and sanitizer
 # runtime, the other DejaVu faces the artwork is redrawn with, a private X server with a window
 # manager and the X tools (and the headers of the extensions a test's helper reads the frames'
-# times through), image and sound measurement, a session bus with playerctl, the
-# packaging checks, and a sound server of the tests' own (sound_streams.sh reads the mixer's
-# entry from it, sound_server_restart.sh restarts it).
+# times through), OpenAL Soft (the reference the effects' mixer is measured against), image and
+# sound measurement, a session bus with playerctl, the packaging checks, and a sound server of
+# the tests' own (sound_streams.sh reads the mixer's entry from it, sound_server_restart.sh
+# restarts it).
 test_packages=(
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libopenal-dev
   clang clang-tidy clang-format libclang-rt-14-dev
   fonts-dejavu-extra
   xvfb xauth xfonts-base openbox xdotool x11-utils libxdamage-dev libxi-dev imagemagick sox python3
@@ -81,12 +82,12 @@ case "${1:-}" in
     run_tests build-sanitize
     if [ "${CI:-}" = true ]; then
       # The drive's, the interface's and the audio device's threads under the thread
-      # sanitizer: the CD tests, the emulated drive's among them.
+      # sanitizer: the CD tests, the emulated drive's among them, and the effects' mixer.
       cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DTORNELLO_TSAN=ON -DTORNELLO_TESTS=ON \
         -DTORNELLO_WERROR=$werror
       cmake --build build-tsan -j "$(nproc)" --target tornello_tests emulated_drive_tests
       ctest --test-dir build-tsan --output-on-failure -j "$(nproc)" --timeout 600 \
-        -R 'PlaybackEngine|Polling|MediaPlayer|SdlAudio|EmulatedDrive|DiscLookup'
+        -R 'PlaybackEngine|Polling|MediaPlayer|SdlAudio|EmulatedDrive|DiscLookup|VoiceMixer'
       # CI also fuzzes the disc image path briefly and installs and starts the Debian package.
       tools/fuzz_disc_image.sh 60
       tools/package_check.sh build-package

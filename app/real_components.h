@@ -1,5 +1,5 @@
 // The main form's six components on the real devices: SDL's display, the embedded pictures, the
-// frame timer, OpenAL's sound device with the embedded sounds, and the CD drive or disc image,
+// frame timer, the effects' sound device with the embedded sounds, and the CD drive or disc image,
 // the last two heard through one audio stream.
 #pragma once
 

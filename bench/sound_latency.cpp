@@ -1,9 +1,9 @@
 // How soon a click is heard: from Play to the fill that hands its first sample on, on the
-// program's own path (the catalogue's click, OpenAL Soft's loopback mixed in the effects'
-// stream), with that stream open and closed (as at rest, when the press opens it). Through a
-// sound server (SDL_AUDIODRIVER=pulseaudio) the effects' own short stream, whose latency the
-// server adds; with SDL's disk driver, which bench/sound_latency.sh sets up, the one SDL stream,
-// which adds nothing. bench/sound_server_timing.py measures the whole way on a server's monitor.
+// program's own path (the catalogue's click, the voice mixer mixed in the effects' stream), with
+// that stream open and closed (as at rest, when the press opens it). Through a sound server
+// (SDL_AUDIODRIVER=pulseaudio) the effects' own short stream, whose latency the server adds; with
+// SDL's disk driver, which bench/sound_latency.sh sets up, the one SDL stream, which adds
+// nothing. bench/sound_server_timing.py measures the whole way on a server's monitor.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -15,9 +15,8 @@
 #include <vector>
 
 #include "assets/embedded_assets.h"
-#include "platform/sound/al_output.h"
-#include "platform/sound/al_voice.h"
 #include "platform/sound/audio_stream.h"
+#include "platform/sound/mixer_voice.h"
 #include "platform/wave_file.h"
 
 namespace tornello {
@@ -31,24 +30,22 @@ std::int64_t Now() { return Clock::now().time_since_epoch().count(); }
 struct Program {
   std::shared_ptr<AudioStream> stream =
       std::make_shared<AudioStream>(std::chrono::milliseconds(0), std::chrono::milliseconds(0));
-  std::shared_ptr<AlOutput> output = AlOutput::OpenDevice();
-  std::unique_ptr<AlVoice> click;
+  std::shared_ptr<VoiceMixer> mixer =
+      std::make_shared<VoiceMixer>(AudioStream::kSampleRate, AudioStream::kChannels);
+  std::unique_ptr<MixerVoice> click;
   std::atomic<std::int64_t> lastSound{0};
 
   bool SetUp() {
-    if (!stream->Available() || output == nullptr ||
-        !output->CreateContext(Pcm(2, AudioStream::kSampleRate, 16), true)) {
-      return false;
-    }
+    if (!stream->Available()) return false;
     AudioStream* s = stream.get();
-    output->SetOnPlay([s] { s->Wake(AudioStream::Lane::Quick); });
+    mixer->SetOnPlay([s] { s->Wake(AudioStream::Lane::Quick); });
     stream->SetEffects(AudioStream::Lane::Quick, [this](float* samples, int frames) {
-      output->RenderFloat({samples, static_cast<std::size_t>(frames) * 2});
+      mixer->Render(samples, frames);
       if (std::any_of(samples, samples + 2 * frames, [](float v) { return v != 0.0f; })) {
         lastSound = Now();
       }
     });
-    click = AlVoice::Create(output, DecodeWave(EmbeddedFile("Click.wav")));
+    click = MixerVoice::Create(mixer, DecodeWave(EmbeddedFile("Click.wav")));
     return true;
   }
   ~Program() { stream->SetEffects(AudioStream::Lane::Quick, {}); }

@@ -12,8 +12,8 @@ void IdentifySoundStreams(const std::string& appName, const std::string& iconNam
   SDL_SetHint(SDL_HINT_AUDIO_DEVICE_STREAM_ROLE, "music");
   SDL_SetHint(SDL_HINT_AUDIO_DEVICE_STREAM_NAME, appName.c_str());
   // The sound server's client library adds these to every stream of the program, the effects'
-  // too, which go through OpenAL and know no SDL hint; the name and icon replace what a library
-  // chose, the role only fills a gap. What the user set stays.
+  // too, which SDL's hints do not reach; the name and icon replace what a library chose, the
+  // role only fills a gap. What the user set stays.
   const std::string identity =
       "application.name='" + appName + "' application.icon_name='" + iconName + "'";
   setenv("PULSE_PROP_OVERRIDE", identity.c_str(), 0);

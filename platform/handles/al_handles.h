@@ -1,4 +1,5 @@
-// Owning handles for OpenAL devices, contexts, buffers and sources.
+// Owning handles for OpenAL devices, contexts, buffers and sources: the tests' reference mixer,
+// OpenAL Soft's loopback, which the program itself does not link.
 #pragma once
 
 #include <AL/al.h>

@@ -1,7 +1,7 @@
 // The owning handles that release a library object through its release function: Handle for
 // objects the library hands out as pointers, ValueHandle for those it names by a number. The
-// headers beside this one hold every SDL, OpenAL, PulseAudio, libcdio, libsndfile,
-// libsamplerate and POSIX handle of the program.
+// headers beside this one hold every SDL, PulseAudio, libcdio, libsndfile, libsamplerate and
+// POSIX handle of the program, and the OpenAL ones of the tests' reference mixer.
 #pragma once
 
 #include <memory>

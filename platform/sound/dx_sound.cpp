@@ -1,10 +1,11 @@
 #include "platform/sound/dx_sound.h"
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
-#include "platform/sound/al_voice.h"
 #include "platform/sound/mix_upsampler.h"
+#include "platform/sound/mixer_voice.h"
 
 namespace tornello {
 
@@ -14,14 +15,15 @@ TDXSound::~TDXSound() { Finalize(); }
 
 void TDXSound::SetPrimaryFormat(const WaveFormat& format) { primaryFormat_ = format; }
 
-bool TDXSound::HasOutput() const { return output_ != nullptr && output_->HasContext(); }
-
 void TDXSound::Tell(void (SoundDeviceListener::*event)()) {
   const std::vector<SoundDeviceListener*> listeners = listeners_;
   for (SoundDeviceListener* listener : listeners) (listener->*event)();
 }
 
 namespace {
+
+// What the device mixes at when it is asked for nothing it can do.
+const WaveFormat kOwnFormat = Pcm(2, 44100, 16);
 
 // Stream frames for each frame of a mix at this rate: the mix is made at the primary format's
 // rate where that divides the stream's rate, else at the stream's own.
@@ -35,67 +37,57 @@ int UpsamplingFactor(const std::optional<WaveFormat>& primary) {
 
 }  // namespace
 
-bool TDXSound::HookIntoStream(const std::shared_ptr<AlOutput>& output, AudioStream::Lane lane) {
-  // Always stereo floats, at the primary format's rate where the stream can take it.
-  const int factor = UpsamplingFactor(primaryFormat_);
-  if (!output->CreateContext(Pcm(AudioStream::kChannels, AudioStream::kSampleRate / factor, 16),
-                             true)) {
-    return false;
-  }
-  output->SetMasterGain(focused_ ? 1.0f : 0.0f);
+std::shared_ptr<VoiceMixer> TDXSound::HookIntoStream(AudioStream::Lane lane) {
+  auto mixer = std::make_shared<VoiceMixer>(format_.samplesPerSecond, AudioStream::kChannels);
+  mixer->SetMuted(!focused_);
   AudioStream* stream = stream_.get();
-  output->SetOnPlay([stream, lane] { stream->Wake(lane); });
-  AlOutput* mixed = output.get();
-  auto upsampler = std::make_shared<MixUpsampler>(
-      AudioStream::kSampleRate / mixed->Format().samplesPerSecond,
-      [mixed](float* samples, int sampleFrames) {
-        mixed->RenderFloat(
-            {samples, static_cast<std::size_t>(sampleFrames) * AudioStream::kChannels});
-      });
+  mixer->SetOnPlay([stream, lane] { stream->Wake(lane); });
+  auto upsampler =
+      std::make_shared<MixUpsampler>(AudioStream::kSampleRate / format_.samplesPerSecond,
+                                     [mixed = mixer.get()](float* samples, int sampleFrames) {
+                                       mixed->Render(samples, sampleFrames);
+                                     });
   stream_->SetEffects(lane, [upsampler](float* samples, int sampleFrames) {
     upsampler->Fill(samples, sampleFrames);
   });
-  return true;
+  return mixer;
 }
 
-bool TDXSound::MakeOutputs() {
+void TDXSound::MakeMixers() {
   if (!stream_) {
-    if (!output_->CreateContext(primaryFormat_)) return false;
-    output_->SetMasterGain(focused_ ? 1.0f : 0.0f);
-    return true;
+    format_ =
+        primaryFormat_ && IsPlayableOutputFormat(*primaryFormat_) ? *primaryFormat_ : kOwnFormat;
+    mixer_ = std::make_shared<VoiceMixer>(format_.samplesPerSecond, format_.channels);
+    mixer_->SetMuted(!focused_);
+    return;
   }
-  if (!HookIntoStream(output_, AudioStream::Lane::Steady)) return false;
-  // One stream without a server: the copies share the voices' output.
-  if (stream_->ThroughServer()) {
-    copiesOutput_ = AlOutput::OpenDevice();
-    if (copiesOutput_ == nullptr || !HookIntoStream(copiesOutput_, AudioStream::Lane::Quick)) {
-      return false;
-    }
-  }
+  // Always stereo, at the primary format's rate where the stream can take it.
+  format_ =
+      Pcm(AudioStream::kChannels, AudioStream::kSampleRate / UpsamplingFactor(primaryFormat_), 16);
+  mixer_ = HookIntoStream(AudioStream::Lane::Steady);
+  // One stream without a server: the copies share the voices' mix.
+  if (stream_->ThroughServer()) copiesMixer_ = HookIntoStream(AudioStream::Lane::Quick);
   stream_->SetEffectsAudible(focused_);
-  return true;
 }
 
-void TDXSound::DropOutputs() {
-  // The stream lets go of the mixes before the outputs go.
+void TDXSound::DropMixers() {
+  // The stream lets go of the mixes before they go.
   if (stream_) {
     stream_->SetEffects(AudioStream::Lane::Steady, {});
     stream_->SetEffects(AudioStream::Lane::Quick, {});
   }
-  copiesOutput_.reset();
-  output_.reset();
+  copiesMixer_.reset();
+  mixer_.reset();
 }
 
 void TDXSound::Initialize() {
   if (initialized_) return;
   try {
     if (stream_ && !stream_->Available()) return;
-    output_ = AlOutput::OpenDevice();
-    if (output_ == nullptr) return;
     initialized_ = true;
     Tell(&SoundDeviceListener::SoundDeviceInitialize);
     if (OnInitialize) OnInitialize(*this);
-    if (!MakeOutputs()) throw std::runtime_error("no mixing context");
+    MakeMixers();
     Tell(&SoundDeviceListener::SoundDeviceRestore);
   } catch (...) {
     // Without a sound device the program runs silently and says nothing.
@@ -103,7 +95,7 @@ void TDXSound::Initialize() {
       Finalize();
     } catch (...) {
       initialized_ = false;
-      DropOutputs();
+      DropMixers();
     }
   }
 }
@@ -111,47 +103,42 @@ void TDXSound::Initialize() {
 void TDXSound::Finalize() {
   if (!initialized_) return;
   Tell(&SoundDeviceListener::SoundDeviceFinalize);
-  DropOutputs();
+  DropMixers();
   initialized_ = false;
 }
 
 std::optional<WaveFormat> TDXSound::OutputFormat() const {
   if (!HasOutput()) return std::nullopt;
-  return output_->Format();
+  return format_;
 }
 
 bool TDXSound::Render(std::span<std::int16_t> interleaved) {
-  return !stream_ && HasOutput() && output_->Render(interleaved);
+  if (stream_ || !HasOutput() || format_.bitsPerSample != 16 ||
+      interleaved.size() % static_cast<std::size_t>(format_.channels) != 0) {
+    return false;
+  }
+  scratch_.resize(interleaved.size());
+  mixer_->Render(scratch_.data(), static_cast<int>(interleaved.size()) / format_.channels);
+  std::transform(scratch_.begin(), scratch_.end(), interleaved.begin(), [](float value) {
+    return static_cast<std::int16_t>(std::lrint(std::clamp(value * 32768.0f, -32768.0f, 32767.0f)));
+  });
+  return true;
 }
 
 std::unique_ptr<SoundVoice> TDXSound::CreateVoice(const WaveData& wave) {
   if (!HasOutput()) throw std::runtime_error("sound device: no output to load sounds onto");
-  return AlVoice::Create(output_, wave, copiesOutput_);
+  return MixerVoice::Create(mixer_, wave, copiesMixer_);
 }
 
 void TDXSound::Restore() {
-  if (!initialized_) return;
-  if (HasOutput() && output_->Connected()) {
-    Tell(&SoundDeviceListener::SoundDeviceRestore);
-    return;
-  }
-  // The output has gone: its voices go with it, and a new one takes its place if there is one.
-  // Without one the device stays lost, and the next Restore tries again.
-  Tell(&SoundDeviceListener::SoundDeviceFinalize);
-  DropOutputs();
-  output_ = AlOutput::OpenDevice();
-  if (output_ == nullptr || !MakeOutputs()) {
-    DropOutputs();
-    return;
-  }
-  Tell(&SoundDeviceListener::SoundDeviceInitialize);
-  Tell(&SoundDeviceListener::SoundDeviceRestore);
+  // The mix holds its samples for as long as it is there: they need only be loaded again.
+  if (HasOutput()) Tell(&SoundDeviceListener::SoundDeviceRestore);
 }
 
 void TDXSound::SetFocused(bool focused) {
   focused_ = focused;
-  if (HasOutput()) output_->SetMasterGain(focused ? 1.0f : 0.0f);
-  if (copiesOutput_ != nullptr) copiesOutput_->SetMasterGain(focused ? 1.0f : 0.0f);
+  if (mixer_ != nullptr) mixer_->SetMuted(!focused);
+  if (copiesMixer_ != nullptr) copiesMixer_->SetMuted(!focused);
   if (stream_ && HasOutput()) stream_->SetEffectsAudible(focused);
 }
 

@@ -1,4 +1,5 @@
-// The program's own catalogue, loaded from the embedded WAVE files, on the loopback output.
+// The program's own catalogue, loaded from the embedded WAVE files, on the device rendered by
+// hand.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -23,7 +24,7 @@ TEST(ProgramSounds, CatalogueHoldsTheThreeSoundsInOrderInTheirFormats) {
   const Expected expected[] = {{"ArmDown", false, 1, 44100, 13365},
                                {"Trace", true, 2, 22050, 90737},
                                {"Click", false, 1, 22050, 628}};
-  LoopbackSound output;
+  HandSound output;
   TDXWaveList list(output.Device());
   ASSERT_EQ(list.Count(), std::size(expected));
   for (std::size_t i = 0; i < list.Count(); ++i) {
@@ -41,7 +42,7 @@ TEST(ProgramSounds, CatalogueHoldsTheThreeSoundsInOrderInTheirFormats) {
 class ProgramSoundsPlaying : public testing::Test {
  protected:
   ProgramSoundsPlaying() { output.Initialize(); }
-  LoopbackSound output;
+  HandSound output;
   TDXWaveList list{output.Device()};
 };
 

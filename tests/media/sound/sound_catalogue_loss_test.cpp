@@ -1,5 +1,5 @@
-// How the catalogue meets a device that loses its voices or refuses calls. OpenAL's loopback
-// device never loses anything, so a small in-memory device stands in for it here.
+// How the catalogue meets a device that loses its voices or refuses calls. The voice mixer never
+// loses anything, so a small in-memory device stands in for it here.
 #include <gtest/gtest.h>
 
 #include <functional>

@@ -43,7 +43,7 @@ class SoundCatalogue : public testing::Test {
     output.Initialize();
   }
 
-  LoopbackSound output;
+  HandSound output;
   TDXWaveList list;
 };
 
@@ -104,8 +104,8 @@ TEST_F(SoundCatalogue, TwoClicksTenMillisecondsApartBothSoundOverlapping) {
   EXPECT_EQ(list.CopyCount(), 2u);
 }
 
-// A burst of presses, far beyond the sources OpenAL Soft's loopback holds (256), with no
-// housekeeping in between: no error, and the last click is heard at its own level.
+// A burst of presses, far beyond the copies the catalogue keeps, with no housekeeping in
+// between: no error, and the last click is heard at its own level.
 TEST_F(SoundCatalogue, AThousandClicksAtOnceDropTheOldestAndTheLastIsHeard) {
   Sound& click = list.FindSound("Click");
   for (int i = 0; i < 1000; ++i) ASSERT_NO_THROW(click.Play(false)) << "click " << i;
@@ -334,7 +334,7 @@ TEST_F(SoundCatalogue, ItemsKeepTheirFixedSettings) {
 }
 
 TEST(SoundCatalogueNames, TwoSoundsOfOneNameAreRefused) {
-  LoopbackSound output;
+  HandSound output;
   std::vector<TDXWaveList::Entry> entries;
   entries.push_back({"Click", false, Burst(10)});
   entries.push_back({"CLICK", false, Burst(10)});

@@ -111,22 +111,22 @@ std::vector<std::int16_t> Stereo::Channel(int channel, std::size_t from, std::si
   return out;
 }
 
-LoopbackSound::LoopbackSound() {
+HandSound::HandSound() {
   sound_.OnInitialize = [](TDXSound& sender) { sender.SetPrimaryFormat(WaveFormat{}); };
 }
 
-void LoopbackSound::Initialize() {
+void HandSound::Initialize() {
   sound_.Initialize();
-  if (!sound_.Initialized()) throw std::runtime_error("no OpenAL loopback device");
+  if (!sound_.Initialized()) throw std::runtime_error("the sound device did not set up");
 }
 
-Stereo LoopbackSound::Render(std::size_t frames) {
+Stereo HandSound::Render(std::size_t frames) {
   Stereo out;
   out.samples.resize(frames * 2);
   for (std::size_t done = 0; done < frames; done += kPeriod) {
     const std::size_t n = std::min(kPeriod, frames - done);
     if (!sound_.Render(std::span(out.samples).subspan(done * 2, n * 2))) {
-      throw std::runtime_error("the loopback output did not render");
+      throw std::runtime_error("the sound device did not render");
     }
   }
   return out;

@@ -1,5 +1,5 @@
-// Fixtures for the sound tests: WAVE files built chunk by chunk, generated waves, a loopback
-// output at the program's primary format, and measurements of what it renders.
+// Fixtures for the sound tests: WAVE files built chunk by chunk, generated waves, the sound
+// device rendered by hand at the program's primary format, and measurements of what it renders.
 #pragma once
 
 #include <cstddef>
@@ -38,13 +38,13 @@ struct Stereo {
   std::vector<std::int16_t> Channel(int channel, std::size_t from, std::size_t to) const;
 };
 
-// The sound device on a loopback output, whose form hook asks for the program's primary
-// format: PCM, 2 channels, 22,050 per second, 16 bits.
-class LoopbackSound {
+// The sound device rendered by hand, whose form hook asks for the program's primary format: PCM,
+// 2 channels, 22,050 per second, 16 bits.
+class HandSound {
  public:
-  LoopbackSound();
+  HandSound();
   TDXSound& Device() { return sound_; }
-  // Throws std::runtime_error when there is no loopback device.
+  // Throws std::runtime_error when the device could not be set up.
   void Initialize();
   // Mixes the next frames in periods of 128, as a real device would.
   Stereo Render(std::size_t frames);
@@ -54,7 +54,7 @@ class LoopbackSound {
 };
 
 inline constexpr int kOutputRate = 22050;
-// A volume change fades in over one mixing period.
+// The frames a render mixes, as a real device's period.
 inline constexpr std::size_t kPeriod = 128;
 
 double Rms(const std::vector<std::int16_t>& samples);
