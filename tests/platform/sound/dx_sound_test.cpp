@@ -94,6 +94,30 @@ TEST(DXSound, VoiceOutlivingTheDeviceIsStillSafeToUseAndRelease) {
   voice.reset();
 }
 
+TEST(DXSound, ARenderByHandRoundsToTheNearestSampleAndClampsTheSum) {
+  TDXSound sound;
+  sound.OnInitialize = [](TDXSound& sender) { sender.SetPrimaryFormat(Pcm(2, 22050, 16)); };
+  sound.Initialize();
+  WaveData wave;
+  wave.channels = 2;
+  wave.samples = {30000, -30000, 20000, -20000};
+  std::unique_ptr<SoundVoice> first = sound.CreateVoice(wave);
+  std::unique_ptr<SoundVoice> second = first->Duplicate();
+  first->Play(false);
+  second->Play(false);
+  std::vector<std::int16_t> out(4);
+  ASSERT_TRUE(sound.Render(out));
+  EXPECT_EQ(out, (std::vector<std::int16_t>{32767, -32768, 32767, -32768}));
+  // At -6 dB: 30000 to 15035.6, 20000 to 10023.7.
+  first->SetVolume(-600);
+  first->Play(false);
+  std::vector<std::int16_t> half(2);
+  ASSERT_TRUE(sound.Render(half));
+  EXPECT_EQ(half, (std::vector<std::int16_t>{15036, -15036}));
+  ASSERT_TRUE(sound.Render(half));
+  EXPECT_EQ(half, (std::vector<std::int16_t>{10024, -10024}));
+}
+
 TEST(DXSound, NothingToLoadOntoBeforeSetUp) {
   TDXSound sound;
   EXPECT_FALSE(sound.Initialized());
