@@ -1,7 +1,8 @@
 // The output straight to a sound server, against a real user-mode PulseAudio on a null sink: no
 // server is no output; the stream is pulled for what it asked to hold and a flush has the
-// server ask for it again; a server killed is seen as lost; the audio stream finds the server,
-// puts the disc and the short effects on two streams and closes the effects' after them.
+// server ask for it again; a flush gives up on a stopped server; a server killed is seen as lost;
+// the audio stream finds the server, puts the disc and the short effects on two streams and
+// closes the effects' after them.
 #include "platform/sound/pulse_output.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +20,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -168,6 +170,39 @@ TEST_F(PulseServer, HoldsWhatItAskedForAndAFlushHasItFilledAgainAndAKilledServer
 
   Kill();
   EXPECT_TRUE(WaitFor([&] { return output->Lost(); })) << "the server's end went unnoticed";
+}
+
+// A server that stops answering (a stopped process) holds a flush for the answer limit, not for
+// the client library's 30 s, and the server could tell nothing; once it goes on, the stream plays
+// on and a flush is answered again.
+TEST_F(PulseServer, AFlushGivesUpOnAStoppedServerAndTheStreamGoesOnWhenItResumes) {
+  constexpr int kBuffer = 8192;
+  Counter counter;
+  std::unique_ptr<PulseOutput> output =
+      PulseOutput::Open("test", "test", kBuffer, &Counter::Fill, &counter);
+  ASSERT_NE(output, nullptr);
+  ASSERT_TRUE(WaitFor([&] { return counter.frames.load() > 0; }));
+  ASSERT_TRUE(output->Flush().has_value()) << "a running server could not tell";
+
+  ASSERT_EQ(kill(server_, SIGSTOP), 0);
+  int status = 0;
+  ASSERT_EQ(waitpid(server_, &status, WUNTRACED), server_);
+  ASSERT_TRUE(WIFSTOPPED(status));
+  const auto start = std::chrono::steady_clock::now();
+  const std::optional<PulseOutput::Stretch> dropped = output->Flush();
+  const auto took = std::chrono::steady_clock::now() - start;
+  EXPECT_FALSE(dropped.has_value()) << "a stretch from a stopped server";
+  EXPECT_GE(took, PulseOutput::kAnswerLimit) << "gave up before the limit";
+  EXPECT_LT(took, 10s) << "held until the client library's own limit";
+  EXPECT_FALSE(output->Lost());
+
+  ASSERT_EQ(kill(server_, SIGCONT), 0);
+  // More than the stream holds: the server has played on.
+  const long before = counter.frames.load();
+  EXPECT_TRUE(WaitFor([&] { return counter.frames.load() > before + kBuffer; }))
+      << "the stream stayed still after the server went on";
+  EXPECT_FALSE(output->Lost());
+  EXPECT_TRUE(output->Flush().has_value()) << "the server could not tell after it went on";
 }
 
 // A saw the test can recognise.
