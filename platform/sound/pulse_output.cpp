@@ -160,6 +160,16 @@ std::optional<PulseOutput::Stretch> PulseOutput::Flush() {
                            context_.get(), pa_rtclock_now() + static_cast<pa_usec_t>(limit.count()),
                            &PulseOutput::Late, this),
                        PulseTimeEventFree{pa_threaded_mainloop_get_api(loop_.get())});
+  // A flush the server did not answer may still have dropped what it held: where the server's
+  // count stands is asked for before this one.
+  if (!leadKnown_ && Await(pa_stream_update_timing_info(stream, &PulseOutput::Answered, this))) {
+    const pa_timing_info* timing = pa_stream_get_timing_info(stream);
+    if (timing != nullptr && timing->write_index_corrupt == 0) {
+      lead_ = end - timing->write_index / kFrameBytes;
+      leadKnown_ = true;
+    }
+  }
+  // Sent even when late, so that a server that goes on drops what it holds.
   bool answered = Await(pa_stream_flush(stream, &PulseOutput::Answered, this));
   answered = !late_ && Await(pa_stream_update_timing_info(stream, &PulseOutput::Answered, this)) &&
              answered;
@@ -169,8 +179,11 @@ std::optional<PulseOutput::Stretch> PulseOutput::Flush() {
   std::optional<Stretch> dropped;
   if (timing != nullptr && timing->read_index_corrupt == 0) {
     const std::int64_t heard = timing->read_index / kFrameBytes;
-    dropped = Stretch{std::min(heard + lead_, end), end};
+    if (leadKnown_) dropped = Stretch{std::min(heard + lead_, end), end};
     lead_ = end - heard;
+    leadKnown_ = true;
+  } else {
+    leadKnown_ = false;
   }
   holdWrites_ = false;
   // What the server asked for meanwhile is filled on the loop's thread, as every fill is.

@@ -69,6 +69,8 @@ class PulseOutput {
   // of the server's count of the stream's frames (which a flush sets back).
   std::int64_t filled_ = 0;
   std::int64_t lead_ = 0;
+  // False after a flush that learnt nothing: the server may have dropped what it held or not.
+  bool leadKnown_ = true;
   // While a flush waits for the server's read index: what it asks for is filled after.
   bool holdWrites_ = false;
   // Set when a flush's time for the server's answers has run out.
