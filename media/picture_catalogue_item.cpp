@@ -30,6 +30,7 @@ void TPictureCollectionItem::Discard() {
   loaded_ = IndexedSurface(0, 0);
   patterns_.clear();
   turned_ = TurnedCopy{};
+  reach_ = Reach{};
 }
 
 void TPictureCollectionItem::Load(NearestColorMatcher& matcher) {
@@ -93,7 +94,25 @@ void TPictureCollectionItem::DrawRotated(IndexedSurface& dest, int x, int y, int
   DrawParams params;
   params.values = {kRotatedDraw, patternIndex, x, y, width, height, angle};
   params.fractions = {centerX, centerY};
-  composition_->Add(RotatedBounds(dest, loaded_, *rect, placement), *this, params);
+  composition_->Add(
+      RotatedBounds(dest, loaded_, *rect, placement, ReachOf(patternIndex, placement)), *this,
+      params);
+}
+
+double TPictureCollectionItem::ReachOf(int patternIndex, const RotatedPlacement& placement) {
+  const Reach& r = reach_;
+  if (r.patternIndex != patternIndex || r.width != placement.width ||
+      r.height != placement.height || r.centerX != placement.centerX ||
+      r.centerY != placement.centerY) {
+    reach_ = {patternIndex,
+              placement.width,
+              placement.height,
+              placement.centerX,
+              placement.centerY,
+              TurnedReach(loaded_, patterns_[static_cast<std::size_t>(patternIndex)], placement,
+                          DrawKey())};
+  }
+  return reach_.reach;
 }
 
 void TPictureCollectionItem::DrawClipped(IndexedSurface& surface, const SurfaceRect& clip,

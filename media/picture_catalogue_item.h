@@ -97,8 +97,20 @@ class TPictureCollectionItem : public tornello::Picture, public FrameDrawer {
                 const IndexedSurface& dest) const;
   void KeepTurn(const IndexedSurface& dest, const PatternRect& rect);
 
+  // How far the last turned pattern reaches at this size and turning point, whatever the angle.
+  struct Reach {
+    int patternIndex = -1;
+    int width = 0;
+    int height = 0;
+    double centerX = 0;
+    double centerY = 0;
+    double reach = -1;
+  };
+  double ReachOf(int patternIndex, const RotatedPlacement& placement);
+
   IndexedSurface loaded_{0, 0};
   TurnedCopy turned_;
+  Reach reach_;
   const IndexedSurface* compositionTarget_ = nullptr;
   FrameComposition* composition_ = nullptr;
   std::vector<PatternRect> patterns_;

@@ -124,6 +124,54 @@ SurfaceRect RotatedBounds(const IndexedSurface& dest, const IndexedSurface& sour
           static_cast<int>(std::min<double>(dest.Height(), std::floor(maxY) + 1))};
 }
 
+double TurnedReach(const IndexedSurface& source, const PatternRect& rect,
+                   const RotatedPlacement& placement, std::optional<std::uint8_t> key) {
+  const RotatedPlacement& p = placement;
+  if (p.width == 0 || p.height == 0 || rect.width <= 0 || rect.height <= 0 || rect.left < 0 ||
+      rect.top < 0 || rect.left > source.Width() - rect.width ||
+      rect.top > source.Height() - rect.height) {
+    return -1;
+  }
+  // A source pixel across or down counts as this many destination pixels.
+  const double ku = static_cast<double>(rect.width) / p.width;
+  const double kv = static_cast<double>(rect.height) / p.height;
+  const double uc = rect.left + rect.width * p.centerX;
+  const double vc = rect.top + rect.height * p.centerY;
+  // The farthest corner of a source pixel's square, across and down.
+  const auto across = [&](int u) {
+    return std::max(std::abs(u - uc), std::abs(u + 1 - uc)) / std::abs(ku);
+  };
+  const auto down = [&](int v) {
+    return std::max(std::abs(v - vc), std::abs(v + 1 - vc)) / std::abs(kv);
+  };
+  double farthest = -1;
+  for (int v = rect.top; v < rect.top + rect.height; ++v) {
+    const std::uint8_t* row = source.Row(v);
+    const double dv = down(v);
+    for (int u = rect.left; u < rect.left + rect.width; ++u) {
+      if (key && row[u] == *key) continue;
+      const double du = across(u);
+      farthest = std::max(farthest, du * du + dv * dv);
+    }
+  }
+  if (farthest < 0) return -1;
+  // The fixed-point walk may land on a neighbouring source pixel at an exact edge.
+  return std::sqrt(farthest) + std::hypot(1 / ku, 1 / kv) + 1;
+}
+
+SurfaceRect RotatedBounds(const IndexedSurface& dest, const IndexedSurface& source,
+                          const PatternRect& rect, const RotatedPlacement& placement,
+                          double reach) {
+  if (reach < 0) return {};
+  const double x = placement.x;
+  const double y = placement.y;
+  const SurfaceRect within{
+      static_cast<int>(std::floor(x - reach)), static_cast<int>(std::floor(y - reach)),
+      static_cast<int>(std::floor(x + reach)) + 1, static_cast<int>(std::floor(y + reach)) + 1};
+  const SurfaceRect bounds = RotatedBounds(dest, source, rect, placement).Intersection(within);
+  return bounds.Empty() ? SurfaceRect{} : bounds;
+}
+
 void DrawRotatedPattern(IndexedSurface& dest, const IndexedSurface& source, const PatternRect& rect,
                         const RotatedPlacement& placement, std::optional<std::uint8_t> key) {
   DrawRotatedPattern(dest, source, rect, placement, key, dest.Bounds());

@@ -40,5 +40,15 @@ void DrawRotatedPattern(IndexedSurface& dest, const IndexedSurface& source, cons
 // The pixels of dest that the draw may change; empty when it draws nothing.
 SurfaceRect RotatedBounds(const IndexedSurface& dest, const IndexedSurface& source,
                           const PatternRect& rect, const RotatedPlacement& placement);
+// How far from the turning point, in destination pixels, a pixel that the draw changes may lie
+// at any angle: as far as the farthest source pixel that is drawn (not key), with room for the
+// walk's rounding; negative when none is drawn. The angle plays no part.
+double TurnedReach(const IndexedSurface& source, const PatternRect& rect,
+                   const RotatedPlacement& placement, std::optional<std::uint8_t> key);
+// RotatedBounds narrowed to the square around the turning point that reach covers, reach as
+// TurnedReach gives it for the same pattern, size and turning point: a round picture turned
+// keeps to its circle.
+SurfaceRect RotatedBounds(const IndexedSurface& dest, const IndexedSurface& source,
+                          const PatternRect& rect, const RotatedPlacement& placement, double reach);
 
 }  // namespace tornello

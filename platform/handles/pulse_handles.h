@@ -1,7 +1,10 @@
-// Owning handles for PulseAudio's client library: the threaded main loop, a context, a stream.
+// Owning handles for PulseAudio's client library: the threaded main loop, a context, a stream, an
+// operation, a time event.
 #pragma once
 
 #include <pulse/pulseaudio.h>
+
+#include <memory>
 
 #include "platform/handles/handle.h"
 
@@ -24,5 +27,11 @@ using PulseMainloop = Handle<pa_threaded_mainloop, FreePulseMainloop>;
 using PulseContext = Handle<pa_context, ReleasePulseContext>;
 using PulseStream = Handle<pa_stream, ReleasePulseStream>;
 using PulseOperation = Handle<pa_operation, pa_operation_unref>;
+// A time event, freed through the api of the loop that runs it, with that loop locked.
+struct PulseTimeEventFree {
+  pa_mainloop_api* api;
+  void operator()(pa_time_event* event) const { api->time_free(event); }
+};
+using PulseTimeEvent = std::unique_ptr<pa_time_event, PulseTimeEventFree>;
 
 }  // namespace tornello

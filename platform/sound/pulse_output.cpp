@@ -126,12 +126,22 @@ void PulseOutput::Answered(pa_stream*, int, void* self) {
   pa_threaded_mainloop_signal(static_cast<PulseOutput*>(self)->loop_.get(), 0);
 }
 
+void PulseOutput::Late(pa_mainloop_api*, pa_time_event*, const timeval*, void* self) {
+  auto* output = static_cast<PulseOutput*>(self);
+  output->late_ = true;
+  pa_threaded_mainloop_signal(output->loop_.get(), 0);
+}
+
 bool PulseOutput::Await(pa_operation* started) {
   const PulseOperation operation(started);
   if (!operation) return false;
   // A server that goes away cancels what it was asked, and the context's state wakes this.
-  while (pa_operation_get_state(operation.get()) == PA_OPERATION_RUNNING) {
+  while (!late_ && pa_operation_get_state(operation.get()) == PA_OPERATION_RUNNING) {
     pa_threaded_mainloop_wait(loop_.get());
+  }
+  // A late answer would call back into an output that may be gone by then.
+  if (pa_operation_get_state(operation.get()) == PA_OPERATION_RUNNING) {
+    pa_operation_cancel(operation.get());
   }
   return pa_operation_get_state(operation.get()) == PA_OPERATION_DONE;
 }
@@ -144,14 +154,36 @@ std::optional<PulseOutput::Stretch> PulseOutput::Flush() {
   // was heard to, and what is filled next follows on from it.
   holdWrites_ = true;
   const std::int64_t end = filled_;
+  late_ = false;
+  const auto limit = std::chrono::duration_cast<std::chrono::microseconds>(kAnswerLimit);
+  PulseTimeEvent timer(pa_context_rttime_new(
+                           context_.get(), pa_rtclock_now() + static_cast<pa_usec_t>(limit.count()),
+                           &PulseOutput::Late, this),
+                       PulseTimeEventFree{pa_threaded_mainloop_get_api(loop_.get())});
+  // A flush the server did not answer may still have dropped what it held: where the server's
+  // count stands is asked for before this one.
+  if (!leadKnown_ && Await(pa_stream_update_timing_info(stream, &PulseOutput::Answered, this))) {
+    const pa_timing_info* timing = pa_stream_get_timing_info(stream);
+    if (timing != nullptr && timing->write_index_corrupt == 0) {
+      lead_ = end - timing->write_index / kFrameBytes;
+      leadKnown_ = true;
+    }
+  }
+  // Sent even when late, so that a server that goes on drops what it holds.
   bool answered = Await(pa_stream_flush(stream, &PulseOutput::Answered, this));
-  answered = Await(pa_stream_update_timing_info(stream, &PulseOutput::Answered, this)) && answered;
+  answered = !late_ && Await(pa_stream_update_timing_info(stream, &PulseOutput::Answered, this)) &&
+             answered;
+  // Freed while the loop is locked.
+  timer.reset();
   const pa_timing_info* timing = answered ? pa_stream_get_timing_info(stream) : nullptr;
   std::optional<Stretch> dropped;
   if (timing != nullptr && timing->read_index_corrupt == 0) {
     const std::int64_t heard = timing->read_index / kFrameBytes;
-    dropped = Stretch{std::min(heard + lead_, end), end};
+    if (leadKnown_) dropped = Stretch{std::min(heard + lead_, end), end};
     lead_ = end - heard;
+    leadKnown_ = true;
+  } else {
+    leadKnown_ = false;
   }
   holdWrites_ = false;
   // What the server asked for meanwhile is filled on the loop's thread, as every fill is.

@@ -1,10 +1,11 @@
 // A playback stream straight to a sound server that speaks PulseAudio's protocol (PulseAudio, or
 // PipeWire's pipewire-pulse): 44,100 Hz stereo 16-bit, pulled from a fill function on the
 // client library's thread, with the buffer length asked for, and a flush that drops what the
-// server holds.
+// server holds, waiting at most a second for its answers.
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -37,9 +38,12 @@ class PulseOutput {
     std::int64_t from = 0;
     std::int64_t to = 0;
   };
+  // How long a flush waits for the server's answers: one that has stopped (a stopped process, a
+  // hung one) would otherwise hold the caller until the client library's own 30 s limit.
+  static constexpr std::chrono::milliseconds kAnswerLimit{1000};
   // Drops what the server holds and has not played yet; the stream goes on with what is filled
-  // next. Waits for the server's answers, and returns the stretch dropped, never to be heard
-  // (none when the server could not tell).
+  // next. Waits for the server's answers, kAnswerLimit at most, and returns the stretch dropped,
+  // never to be heard (none when the server could not tell within that time).
   std::optional<Stretch> Flush();
   // Renames the stream, as the server's mixer shows it. UTF-8.
   void SetName(const std::string& name);
@@ -53,7 +57,9 @@ class PulseOutput {
   static void Write(pa_stream* stream, std::size_t bytes, void* self);
   static void Answered(pa_stream* stream, int success, void* self);
   static void Refill(pa_mainloop_api* api, void* self);
-  // Waits, with the loop locked, until the server has answered; false when it did not.
+  static void Late(pa_mainloop_api* api, pa_time_event* event, const timeval* at, void* self);
+  // Waits, with the loop locked, until the server has answered or late_ is set; false when it
+  // did not answer, and then what was asked is cancelled, so that no answer comes after.
   bool Await(pa_operation* started);
 
   Fill fill_;
@@ -63,8 +69,12 @@ class PulseOutput {
   // of the server's count of the stream's frames (which a flush sets back).
   std::int64_t filled_ = 0;
   std::int64_t lead_ = 0;
+  // False after a flush that learnt nothing: the server may have dropped what it held or not.
+  bool leadKnown_ = true;
   // While a flush waits for the server's read index: what it asks for is filled after.
   bool holdWrites_ = false;
+  // Set when a flush's time for the server's answers has run out.
+  bool late_ = false;
   // The destructor stops the loop; then the stream goes, the context, and the loop last.
   PulseMainloop loop_;
   PulseContext context_;

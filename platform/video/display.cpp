@@ -23,13 +23,6 @@ std::string DisplayModeError() {
   return text;
 }
 
-std::vector<SurfaceRect> ToSurfaceRects(const std::vector<SDL_Rect>& areas) {
-  std::vector<SurfaceRect> rects;
-  rects.reserve(areas.size());
-  for (const SDL_Rect& a : areas) rects.push_back({a.x, a.y, a.x + a.w, a.y + a.h});
-  return rects;
-}
-
 }  // namespace
 
 TDXDraw::TDXDraw(std::string title, DisplayEvents events, bool windowed)
@@ -182,7 +175,7 @@ void TDXDraw::DrawClipped(IndexedSurface& surface, const SurfaceRect& clip,
 }
 
 void TDXDraw::Show(SDL_Surface& screen, const FramePlacement& place,
-                   const std::vector<SDL_Rect>& areas) {
+                   const std::vector<SurfaceRect>& areas) {
   const int k = place.width / kWidth;
   const bool direct = screen.format->BytesPerPixel == 4 && k >= 1 && place.width == kWidth * k &&
                       place.height == kHeight * k;
@@ -198,27 +191,29 @@ void TDXDraw::Show(SDL_Surface& screen, const FramePlacement& place,
   std::vector<SDL_Rect> updated;
   if (SDL_MUSTLOCK(&target)) SDL_LockSurface(&target);
   auto* pixels = static_cast<std::uint8_t*>(target.pixels);
-  for (const SDL_Rect& area : areas) {
-    for (int y = area.y; y < area.y + area.h; ++y) {
+  for (const SurfaceRect& area : areas) {
+    for (int y = area.top; y < area.bottom; ++y) {
       std::uint8_t* row = pixels + static_cast<std::ptrdiff_t>(top + y * scale) * target.pitch +
-                          sizeof(std::uint32_t) * (left + area.x * scale);
-      PaintRow(surface_.Row(y) + area.x, area.w, mapped, scale, row, target.pitch);
+                          sizeof(std::uint32_t) * (left + area.left * scale);
+      PaintRow(surface_.Row(y) + area.left, area.right - area.left, mapped, scale, row,
+               target.pitch);
     }
-    const int x0 = place.left + area.x * place.width / kWidth;
-    const int y0 = place.top + area.y * place.height / kHeight;
-    updated.push_back({x0, y0, place.left + (area.x + area.w) * place.width / kWidth - x0,
-                       place.top + (area.y + area.h) * place.height / kHeight - y0});
+    const int x0 = place.left + area.left * place.width / kWidth;
+    const int y0 = place.top + area.top * place.height / kHeight;
+    updated.push_back({x0, y0, place.left + area.right * place.width / kWidth - x0,
+                       place.top + area.bottom * place.height / kHeight - y0});
   }
   if (SDL_MUSTLOCK(&target)) SDL_UnlockSurface(&target);
   if (!direct) {
     // Any other window: let SDL convert and scale.
     for (std::size_t i = 0; i < areas.size(); ++i) {
-      SDL_Rect from = areas[i];
+      const SurfaceRect& area = areas[i];
+      SDL_Rect from{area.left, area.top, area.right - area.left, area.bottom - area.top};
       SDL_BlitScaled(frame_.get(), &from, &screen, &updated[i]);
     }
   }
   SDL_UpdateWindowSurfaceRects(window_.get(), updated.data(), static_cast<int>(updated.size()));
-  KeepShown(ToSurfaceRects(areas));
+  KeepShown(areas);
 }
 
 void TDXDraw::KeepShown(const std::vector<SurfaceRect>& areas) {
@@ -232,48 +227,9 @@ void TDXDraw::KeepShown(const std::vector<SurfaceRect>& areas) {
   }
 }
 
-std::vector<SDL_Rect> TDXDraw::ChangedAreas(const std::vector<SurfaceRect>* areas) const {
-  constexpr int kColumns = kWidth / kTile;
-  constexpr int kRows = kHeight / kTile;
-  // The squares to look at: all of them, or those the areas touch.
-  std::array<std::array<bool, kColumns + 1>, kRows> look{};
-  for (auto& band : look) {
-    band.fill(areas == nullptr);
-    // The column past the right edge only ends a run: nothing there is read.
-    band[kColumns] = false;
-  }
-  if (areas != nullptr) {
-    for (const SurfaceRect& area : *areas) {
-      for (int ty = area.top / kTile; ty < kRows && ty * kTile < area.bottom; ++ty) {
-        for (int tx = area.left / kTile; tx < kColumns && tx * kTile < area.right; ++tx) {
-          look[ty][tx] = true;
-        }
-      }
-    }
-  }
-  // Squares that differ from the screen, merged along each band of squares.
-  std::vector<SDL_Rect> changed;
-  for (int band = 0; band < kRows; ++band) {
-    const int ty = band * kTile;
-    int run = -1;
-    for (int column = 0; column <= kColumns; ++column) {
-      const int tx = column * kTile;
-      bool differs = false;
-      for (int y = ty; look[band][column] && !differs && y < ty + kTile; ++y) {
-        differs = std::memcmp(surface_.Row(y) + tx, ShownRow(y) + tx, kTile) != 0;
-      }
-      if (differs && run < 0) run = tx;
-      if (!differs && run >= 0) {
-        changed.push_back({run, ty, tx - run, kTile});
-        run = -1;
-      }
-    }
-  }
-  return changed;
-}
-
 void TDXDraw::Present() {
   if (!Ready()) return;
+  ++presents_;
   std::optional<FrameComposition::Composed> frame;
   const bool composed = composition_.InUse();
   if (composed) {
@@ -312,9 +268,9 @@ void TDXDraw::Present() {
   if (exposed_) {
     SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 0, 0, 0));
     SDL_UpdateWindowSurface(window_.get());
-    Show(*screen, place, {SDL_Rect{0, 0, kWidth, kHeight}});
+    Show(*screen, place, {surface_.Bounds()});
   } else {
-    const std::vector<SDL_Rect> areas = ChangedAreas(frame ? &frame->changed : nullptr);
+    const std::vector<SurfaceRect> areas = ChangedAreas(frame ? &*frame : nullptr);
     if (!areas.empty()) Show(*screen, place, areas);
   }
   exposed_ = false;
@@ -335,17 +291,25 @@ void TDXDraw::PresentOnServer(int windowWidth, int windowHeight,
     if (exposed_) {
       shown = whole;
     } else if (!frame->changed.empty()) {
-      shown = ToSurfaceRects(ChangedAreas(&frame->changed));
+      shown = ChangedAreas(frame);
     }
   } else {
     // Drawn directly: the window and the pixmap both hold the shown copy.
     if (exposed_) uploaded = whole;
-    if (uploaded.empty()) drawn = ToSurfaceRects(ChangedAreas(nullptr));
+    if (uploaded.empty()) drawn = ChangedAreas(nullptr);
     shown = exposed_ ? whole : uploaded.empty() ? drawn : uploaded;
     KeepShown(uploaded.empty() ? drawn : uploaded);
   }
   server_->Send(slot_, surface_, uploaded, drawn, shown, exposed_);
   exposed_ = false;
+}
+
+std::vector<SurfaceRect> TDXDraw::ChangedAreas(const FrameComposition::Composed* frame) {
+  const std::uint8_t* shown = shownOnSpare_ ? spare_.Row(0) : shown_;
+  // A frame composed onto a surface that held a composed frame is drawn again where listed;
+  // from scratch, it was drawn everywhere.
+  return tiles_.Find(surface_, shown, frame ? &frame->changed : nullptr,
+                     frame ? &frame->drawn : nullptr, presents_);
 }
 
 std::optional<FramePoint> TDXDraw::WindowToFrame(int windowX, int windowY) const {

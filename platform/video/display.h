@@ -15,6 +15,7 @@
 #include "platform/display_component.h"
 #include "platform/frame_composition.h"
 #include "platform/handles/sdl_handles.h"
+#include "platform/video/changed_tiles.h"
 #include "platform/video/frame_placement.h"
 #include "platform/video/server_frames.h"
 #include "platform/video/text_canvas.h"
@@ -89,19 +90,15 @@ class TDXDraw final : public DisplayComponent, private FrameDrawer {
   void Restore();
   void UsePalette(const ColorTable& table);
   // Areas of the back surface, in frame pixels, through the palette onto the window.
-  void Show(SDL_Surface& screen, const FramePlacement& place, const std::vector<SDL_Rect>& areas);
+  void Show(SDL_Surface& screen, const FramePlacement& place,
+            const std::vector<SurfaceRect>& areas);
   // The frame through the pixmaps kept in the X server.
   void PresentOnServer(int windowWidth, int windowHeight, const FrameComposition::Composed* frame);
   // Copies areas of the back surface into the shown copy, if one is kept.
   void KeepShown(const std::vector<SurfaceRect>& areas);
-  // The squares that differ from the screen, looked for only within areas when there are any.
-  std::vector<SDL_Rect> ChangedAreas(const std::vector<SurfaceRect>* areas) const;
-  const std::uint8_t* ShownRow(int y) const {
-    return shownOnSpare_ ? spare_.Row(y) : shown_ + static_cast<std::size_t>(y) * kWidth;
-  }
-
-  // The frame is compared with the screen in squares of this size.
-  static constexpr int kTile = 16;
+  // The squares that differ from the screen: within what the frame changed, or anywhere for a
+  // frame drawn directly.
+  std::vector<SurfaceRect> ChangedAreas(const FrameComposition::Composed* frame);
 
   std::string title_;
   DisplayEvents events_;
@@ -138,6 +135,9 @@ class TDXDraw final : public DisplayComponent, private FrameDrawer {
   int slot_ = 0;
   // Whether the last frame went through the pixmaps.
   bool onServer_ = false;
+  ChangedTiles tiles_{kWidth, kHeight};
+  // Frames presented so far.
+  std::uint64_t presents_ = 0;
 };
 
 }  // namespace tornello

@@ -18,11 +18,7 @@ python3 "$(dirname "$0")/lib/make_disc.py" "$E2E_DIR/b" 2 30
 mv "$E2E_DIR/b" "$E2E_DIR/second é"
 
 capture_audio "$E2E_DIR/stream.raw"
-SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$CAPTURE_FIFO" \
-  "$build/tornello" --window "$E2E_DIR/a/disc.cue" >"$E2E_DIR/first.log" 2>&1 &
-first=$!
-E2E_PIDS+=("$first")
-win=$(wait_window "Ovirel! Tornello" 30) || fail "no window came up"
+start_program SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$CAPTURE_FIFO" --window "$E2E_DIR/a/disc.cue"
 ctl() { playerctl -p tornello "$@"; }
 wait_player
 for i in $(seq 50); do
@@ -34,6 +30,7 @@ quit_player() {
     org.mpris.MediaPlayer2.Quit
 }
 active() { xprop -root _NET_ACTIVE_WINDOW | sed -n 's/.*# \(0x[0-9a-f]*\).*/\1/p'; }
+turntable_windows() { [ "$(xwininfo -root -tree | grep -cF '"Ovirel! Tornello"')" = "$1" ]; }
 same_window() { [ $(($1)) = $(($2)) ]; }
 
 # Another window in front, with the focus.
@@ -49,9 +46,9 @@ same_window "$(active)" "$other" || fail "the other window is not active: $(acti
 
 noise_off_first() {
   local i
-  xdotool windowfocus --sync "$win"
+  xdotool windowfocus --sync "$WIN"
   for i in $(seq 12); do
-    xdotool mousemove --window "$win" 40 366 click 1
+    xdotool mousemove --window "$WIN" 40 366 click 1
     sleep 0.2
   done
 }
@@ -60,13 +57,13 @@ rc=0
 timeout 20 "$build/tornello" "$E2E_DIR/second é/disc.cue" >"$E2E_DIR/second.log" 2>&1 || rc=$?
 [ "$rc" = 0 ] || fail "the second launch ended with $rc: $(cat "$E2E_DIR/second.log")"
 for i in $(seq 50); do
-  same_window "$(active)" "$win" && break
+  same_window "$(active)" "$WIN" && break
   sleep 0.1
 done
-same_window "$(active)" "$win" || fail "the turntable's window was not raised: $(active), not $win"
+same_window "$(active)" "$WIN" || fail "the turntable's window was not raised: $(active), not $WIN"
 windows=$(xwininfo -root -tree | grep -cF '"Ovirel! Tornello"') || true
 [ "$windows" = 1 ] || fail "$windows windows named Ovirel! Tornello"
-kill -0 "$first" || fail "the first turntable is gone"
+kill -0 "$PID" || fail "the first turntable is gone"
 for i in $(seq 30); do
   [ "$(ctl metadata mpris:length 2>&1)" = 30000000 ] && break
   sleep 0.1
@@ -84,11 +81,7 @@ SDL_AUDIODRIVER=dummy "$build/tornello" --window --new-instance "$E2E_DIR/a/disc
   >"$E2E_DIR/new.log" 2>&1 &
 new=$!
 E2E_PIDS+=("$new")
-for i in $(seq 100); do
-  [ "$(xwininfo -root -tree | grep -cF '"Ovirel! Tornello"')" = 2 ] && break
-  sleep 0.1
-done
-[ "$(xwininfo -root -tree | grep -cF '"Ovirel! Tornello"')" = 2 ] || fail "--new-instance made no window"
+wait_until 10 "--new-instance making a window" turntable_windows 2
 for i in $(seq 50); do
   playerctl -l 2>/dev/null | grep -qx "tornello.instance$new" && break
   sleep 0.1
@@ -103,16 +96,11 @@ DBUS_SESSION_BUS_ADDRESS=unix:path=$E2E_DIR/no-bus SDL_AUDIODRIVER=dummy \
   "$build/tornello" --window "$E2E_DIR/a/disc.cue" >"$E2E_DIR/nobus.log" 2>&1 &
 nobus=$!
 E2E_PIDS+=("$nobus")
-for i in $(seq 100); do
-  [ "$(xwininfo -root -tree | grep -cF '"Ovirel! Tornello"')" = 2 ] && break
-  sleep 0.1
-done
-[ "$(xwininfo -root -tree | grep -cF '"Ovirel! Tornello"')" = 2 ] ||
-  fail "without a session bus no turntable came up: $(cat "$E2E_DIR/nobus.log")"
+wait_until 10 "a turntable of its own without a session bus" turntable_windows 2
 kill "$nobus"
 
 quit_player tornello
-wait_exit "$first" 5 || fail "the first turntable still runs after quit"
+wait_exit "$PID" 5 || fail "the first turntable still runs after quit"
 [ "$EXIT_CODE" = 0 ] || fail "exit code $EXIT_CODE"
 end_capture
 python3 - "$E2E_DIR/stream.raw" "$E2E_DIR/second é/disc.bin" <<'PY' || fail "see above"

@@ -17,10 +17,7 @@ python3 "$(dirname "$0")/lib/make_disc.py" "$E2E_DIR" 3 20 20 20
 awk '{print} /TRACK 01/{print "    TITLE \"Plain Song\""} /TRACK 02/{print "    TITLE \"Café Olé\""}
   /TRACK 03/{print "    TITLE \"東京の夜\""}' "$E2E_DIR/disc.cue" >"$E2E_DIR/titled.cue"
 
-SDL_AUDIODRIVER=dummy "$build/tornello" --window "$E2E_DIR/titled.cue" >"$E2E_DIR/out.log" 2>&1 &
-pid=$!
-E2E_PIDS+=("$pid")
-win=$(wait_window "Ovirel! Tornello" 30) || fail "no window came up"
+start_program SDL_AUDIODRIVER=dummy --window "$E2E_DIR/titled.cue"
 ctl() { playerctl -p tornello "$@"; }
 wait_player
 # The disc is read: the player offers to play it.
@@ -28,7 +25,7 @@ for i in $(seq 50); do
   [ "$(ctl metadata xesam:title 2>&1)" = "Plain Song" ] && break
   sleep 0.1
 done
-xprop -id "$win" WM_NAME >"$E2E_DIR/names.0"
+xprop -id "$WIN" WM_NAME >"$E2E_DIR/names.0"
 ctl play
 
 # names TITLE: waits until _NET_WM_NAME is "TITLE – Ovirel! Tornello", then keeps what xprop
@@ -38,12 +35,12 @@ names() {
   local want="$1 – Ovirel! Tornello" i
   n=$((n + 1))
   for i in $(seq 200); do
-    xprop -id "$win" _NET_WM_NAME | grep -qF "= \"$want\"" && break
+    xprop -id "$WIN" _NET_WM_NAME | grep -qF "= \"$want\"" && break
     sleep 0.1
   done
-  xprop -id "$win" _NET_WM_NAME | grep -qF "= \"$want\"" ||
-    fail "_NET_WM_NAME is $(xprop -id "$win" _NET_WM_NAME), not $want"
-  xprop -id "$win" WM_NAME WM_ICON_NAME _NET_WM_NAME >"$E2E_DIR/names.$n"
+  xprop -id "$WIN" _NET_WM_NAME | grep -qF "= \"$want\"" ||
+    fail "_NET_WM_NAME is $(xprop -id "$WIN" _NET_WM_NAME), not $want"
+  xprop -id "$WIN" WM_NAME WM_ICON_NAME _NET_WM_NAME >"$E2E_DIR/names.$n"
   cat "$E2E_DIR/names.$n"
 }
 names "Plain Song"
@@ -51,7 +48,7 @@ ctl next
 names "Café Olé"
 ctl next
 names "東京の夜"
-kill "$pid"
+kill "$PID"
 # The en dash after a track's title is beyond Latin-1: only the caption alone is a STRING.
 python3 - "$E2E_DIR" <<'PY' || fail "see above"
 import sys

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "tests/platform/fill_frames.h"
 #include "tests/platform/window_pixels.h"
 
 namespace tornello {
@@ -100,56 +101,19 @@ TEST_F(Display, MapsWindowPixelsToTheFrame) {
             (FramePoint{542, 422}));
 }
 
-// Fills every pixel of the clip with its value.
-class FillDrawer final : public FrameDrawer {
- public:
-  void DrawClipped(IndexedSurface& surface, const SurfaceRect& clip,
-                   const DrawParams& params) override {
-    for (int y = clip.top; y < clip.bottom; ++y) {
-      for (int x = clip.left; x < clip.right; ++x) {
-        surface.Set(x, y, static_cast<std::uint8_t>(params.values[0]));
-      }
-    }
-  }
-};
-
 // The window after frames that are composed, that go back to an earlier colour (index 0
 // among them), and that are drawn directly on the surface between composed ones.
 TEST_F(Display, TheWindowShowsEveryFrameComposedOrDrawnDirectly) {
   TDXDraw display("test", Recording());
   display.SetColorTables(Rainbow());
   display.Initialize();
-  FillDrawer fill;
-  struct Fill {
-    SurfaceRect area;
-    int value;
-  };
-  const auto composed = [&](const std::vector<Fill>& fills) {
-    ASSERT_TRUE(display.CanDraw());
-    for (const Fill& f : fills) {
-      DrawParams params;
-      params.values[0] = f.value;
-      display.Composition().Add(f.area, fill, params);
-    }
-    display.Present();
-  };
-  const auto direct = [&](const Fill& f) {
-    ASSERT_TRUE(display.CanDraw());
-    ASSERT_FALSE(display.Composition().InUse());
-    for (int y = f.area.top; y < f.area.bottom; ++y) {
-      for (int x = f.area.left; x < f.area.right; ++x) {
-        display.Surface().Set(x, y, static_cast<std::uint8_t>(f.value));
-      }
-    }
-    display.Present();
-  };
   const SurfaceRect whole{0, 0, 640, 480};
   const SurfaceRect square{100, 100, 200, 200};
   const SurfaceRect beside{400, 300, 480, 380};
   // Each step a composed frame of fills, or one fill drawn directly.
   struct Step {
     bool direct;
-    std::vector<Fill> fills;
+    std::vector<test::Fill> fills;
   };
   const std::vector<Step> steps = {
       {true, {{beside, 7}}},
@@ -166,11 +130,7 @@ TEST_F(Display, TheWindowShowsEveryFrameComposedOrDrawnDirectly) {
       {false, {{square, 5}}},
   };
   for (std::size_t step = 0; step < steps.size(); ++step) {
-    if (steps[step].direct) {
-      direct(steps[step].fills.front());
-    } else {
-      composed(steps[step].fills);
-    }
+    test::DrawFills(display, steps[step].direct, steps[step].fills);
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_EQ(test::WindowMismatches(display, display.Surface()), 0) << "after step " << step;
   }

@@ -175,8 +175,6 @@ quit_program() {
 }
 window_gone() { ! xwininfo -id "$WIN" >/dev/null 2>&1; }
 
-# wait_until SECONDS WHAT COMMAND...: runs COMMAND every tenth of a second until it succeeds;
-# fails naming WHAT after SECONDS.
 # start_window_manager: openbox of the test's own, with its defaults rather than a user's settings,
 # up (a work area set) before anything else maps a window: a window mapped while it starts may be
 # left unmanaged and unmapped.
@@ -214,6 +212,8 @@ wait_player() {
 }
 player_listed() { playerctl -l 2>/dev/null | grep -qx tornello; }
 
+# wait_until SECONDS WHAT COMMAND...: runs COMMAND every tenth of a second until it succeeds;
+# fails naming WHAT after SECONDS.
 wait_until() {
   local limit=$1 what=$2 until
   shift 2

@@ -317,5 +317,37 @@ TEST_F(RealCatalogue, ArmTurnsAboutItsPivotAndSwingsLeftOverTheRecord) {
   EXPECT_LT(leftmost, 497 - 250) << "a quarter turn on, the head points left";
 }
 
+TEST_F(RealCatalogue, TheTurningLabelsKeepToTheirCircleAtEveryAngle) {
+  // Where the turntable draws them: a 133-pixel disc turned about its centre.
+  for (const char* name : {"LPLabel0", "LPLabel1"}) {
+    TPictureCollectionItem& label = Find(name);
+    const PatternRect& rect = label.Patterns()[0];
+    const std::optional<std::uint8_t> key = label.KeyIndex();
+    const RotatedPlacement upright{274, 228, 133, 133, 0.5, 0.5, 0};
+    const double reach = TurnedReach(label.LoadedCopy(), rect, upright, key);
+    for (int angle = 0; angle < 256; ++angle) {
+      RotatedPlacement placement = upright;
+      placement.angle = angle;
+      IndexedSurface over0 = Blank(), over255 = Blank();
+      over0.Fill(0);
+      over255.Fill(255);
+      DrawRotatedPattern(over0, label.LoadedCopy(), rect, placement, key);
+      DrawRotatedPattern(over255, label.LoadedCopy(), rect, placement, key);
+      const SurfaceRect bounds = RotatedBounds(over0, label.LoadedCopy(), rect, placement, reach);
+      // The turned square would need up to 188 pixels; the disc no more than its own size and the
+      // room for rounding.
+      ASSERT_LE(bounds.right - bounds.left, 141) << name << " at angle " << angle;
+      ASSERT_LE(bounds.bottom - bounds.top, 141) << name << " at angle " << angle;
+      for (int y = 0; y < 480; ++y) {
+        for (int x = 0; x < 640; ++x) {
+          if (over0.At(x, y) == 0 && over255.At(x, y) == 255) continue;
+          ASSERT_TRUE(bounds.Overlaps({x, y, x + 1, y + 1}))
+              << name << " at angle " << angle << ": (" << x << ", " << y << ") outside";
+        }
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace tornello

@@ -266,5 +266,77 @@ TEST_F(ArmDrawing, UprightItCoversItsStretchedBox) {
                                  {497, 105, 96, 380, 0.32, 0.21, 0}, std::nullopt));
 }
 
+// Every pixel a draw changes, found by drawing over two different fills.
+std::vector<std::pair<int, int>> ChangedPixels(const IndexedSurface& source,
+                                               const PatternRect& rect,
+                                               const RotatedPlacement& placement,
+                                               std::optional<std::uint8_t> key) {
+  IndexedSurface over0(120, 100), over255(120, 100);
+  over255.Fill(255);
+  DrawRotatedPattern(over0, source, rect, placement, key);
+  DrawRotatedPattern(over255, source, rect, placement, key);
+  std::vector<std::pair<int, int>> changed;
+  for (int y = 0; y < 100; ++y) {
+    for (int x = 0; x < 120; ++x) {
+      if (over0.At(x, y) != 0 || over255.At(x, y) != 255) changed.emplace_back(x, y);
+    }
+  }
+  return changed;
+}
+
+TEST(RotatedDraw, TheReachHoldsEveryPixelTheDrawChangesAtEveryAngle) {
+  // Key everywhere but a ring and single pixels at the pattern's corners.
+  IndexedSurface ringed(30, 24);
+  ringed.Fill(kKey);
+  for (int y = 0; y < 24; ++y) {
+    for (int x = 0; x < 30; ++x) {
+      const double r = std::hypot(x + 0.5 - 15, y + 0.5 - 12);
+      if (r > 7 && r < 10) ringed.Set(x, y, test::Texture(x, y));
+    }
+  }
+  IndexedSurface cornered = ringed;
+  for (const auto& [x, y] :
+       {std::pair{0, 0}, std::pair{29, 0}, std::pair{0, 23}, std::pair{29, 23}})
+    cornered.Set(x, y, 77);
+  const IndexedSurface textured = TexturedSurface(30, 24);
+  struct Case {
+    const char* name;
+    const IndexedSurface* source;
+    RotatedPlacement placement;  // angle taken from the loop
+    std::optional<std::uint8_t> key;
+  };
+  const Case cases[] = {
+      {"ring at its own size", &ringed, {60, 50, 30, 24, 0.5, 0.5, 0}, kKey},
+      {"ring enlarged unevenly", &ringed, {60, 50, 75, 40, 0.5, 0.5, 0}, kKey},
+      {"ring shrunk, off centre", &ringed, {60, 50, 17, 13, 0.2, 0.9, 0}, kKey},
+      {"corners mirrored", &cornered, {60, 50, -45, 30, 0.3, 0.6, 0}, kKey},
+      {"corners upside down", &cornered, {60, 50, 30, -33, 0.5, 0.5, 0}, kKey},
+      {"no key", &textured, {60, 50, 41, 29, 0.4, 0.45, 0}, std::nullopt},
+      {"part off the surface", &cornered, {110, 5, 50, 40, 0.5, 0.5, 0}, kKey},
+  };
+  const PatternRect rect{0, 0, 30, 24};
+  for (const Case& c : cases) {
+    const double reach = TurnedReach(*c.source, rect, c.placement, c.key);
+    ASSERT_GT(reach, 0) << c.name;
+    for (int angle = -3; angle < 260; ++angle) {
+      RotatedPlacement placement = c.placement;
+      placement.angle = angle;
+      const IndexedSurface frame(120, 100);
+      const SurfaceRect bounds = RotatedBounds(frame, *c.source, rect, placement, reach);
+      for (const auto& [x, y] : ChangedPixels(*c.source, rect, placement, c.key)) {
+        ASSERT_TRUE(bounds.Overlaps({x, y, x + 1, y + 1}))
+            << c.name << " at angle " << angle << ": (" << x << ", " << y << ") outside";
+      }
+    }
+  }
+  IndexedSurface allKey(30, 24);
+  allKey.Fill(kKey);
+  const RotatedPlacement placement{60, 50, 30, 24, 0.5, 0.5, 20};
+  EXPECT_LT(TurnedReach(allKey, rect, placement, kKey), 0);
+  EXPECT_TRUE(RotatedBounds(IndexedSurface(120, 100), allKey, rect, placement,
+                            TurnedReach(allKey, rect, placement, kKey))
+                  .Empty());
+}
+
 }  // namespace
 }  // namespace tornello

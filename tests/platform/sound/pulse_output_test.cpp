@@ -1,7 +1,8 @@
 // The output straight to a sound server, against a real user-mode PulseAudio on a null sink: no
 // server is no output; the stream is pulled for what it asked to hold and a flush has the
 // server ask for it again; a server killed is seen as lost; the audio stream finds the server,
-// puts the disc and the short effects on two streams and closes the effects' after them.
+// puts the disc and the short effects on two streams and closes the effects' after them; a flush
+// tells what went unheard, and gives up on a stopped server.
 #include "platform/sound/pulse_output.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +20,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -328,6 +330,84 @@ TEST_F(PulseServer, AFlushTellsHowManyOfTheDiscsSampleFramesWentUnheard) {
     }
   }
   setenv("SDL_AUDIODRIVER", "dummy", 1);
+}
+
+// Numbers the sample frames it is asked for from 1, as CountingSource does.
+struct Places {
+  static void Fill(void* self, std::int16_t* samples, int sampleFrames) {
+    auto* places = static_cast<Places*>(self);
+    for (int i = 0; i < sampleFrames; ++i) {
+      const std::int64_t place = ++places->last;
+      samples[2 * i] = static_cast<std::int16_t>(place & 0x7FFF);
+      samples[2 * i + 1] = static_cast<std::int16_t>(place >> 15);
+    }
+    places->filled.store(places->last);
+  }
+  std::int64_t last = 0;
+  std::atomic<std::int64_t> filled{0};
+};
+
+// A server that stops answering (a stopped process) holds a flush for the answer limit, not for
+// the client library's 30 s, and the flush tells nothing. Once the server goes on, so does the
+// stream, and the next flush tells again which sample frames went unheard, though the one before
+// may have dropped what the server held after all.
+TEST_F(PulseServer, AFlushGivesUpOnAStoppedServerAndTheNextOneTellsWhatWentUnheardAgain) {
+  MonitorRecording recording(folder_ + "/monitor.raw");
+  ASSERT_TRUE(recording.Started()) << "parec is not installed";
+  constexpr int kBuffer = 8192;
+  Places places;
+  std::vector<PulseOutput::Stretch> told;
+  {
+    std::unique_ptr<PulseOutput> output =
+        PulseOutput::Open("test", "test", kBuffer, &Places::Fill, &places);
+    ASSERT_NE(output, nullptr);
+    const auto playFor = [&](std::int64_t frames) {
+      const std::int64_t from = places.filled.load();
+      return WaitFor([&] { return places.filled.load() > from + frames; });
+    };
+    ASSERT_TRUE(playFor(30000));
+    const std::optional<PulseOutput::Stretch> first = output->Flush();
+    ASSERT_TRUE(first.has_value()) << "a running server could not tell";
+    told.push_back(*first);
+    ASSERT_TRUE(playFor(20000));
+
+    ASSERT_EQ(kill(server_, SIGSTOP), 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(server_, &status, WUNTRACED), server_);
+    ASSERT_TRUE(WIFSTOPPED(status));
+    const auto start = std::chrono::steady_clock::now();
+    const std::optional<PulseOutput::Stretch> unanswered = output->Flush();
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_FALSE(unanswered.has_value()) << "a stretch from a stopped server";
+    EXPECT_GE(took, PulseOutput::kAnswerLimit) << "gave up before the limit";
+    EXPECT_LT(took, 10s) << "held until the client library's own limit";
+    EXPECT_FALSE(output->Lost());
+
+    ASSERT_EQ(kill(server_, SIGCONT), 0);
+    // More than the stream holds: the server has played on.
+    EXPECT_TRUE(playFor(30000)) << "the stream stayed still after the server went on";
+    EXPECT_FALSE(output->Lost());
+    const std::optional<PulseOutput::Stretch> after = output->Flush();
+    ASSERT_TRUE(after.has_value()) << "the server could not tell after it went on";
+    told.push_back(*after);
+    // What follows the flush reaches the monitor.
+    ASSERT_TRUE(playFor(30000));
+  }
+  const std::vector<std::int16_t> samples = recording.Stop();
+  std::vector<std::int64_t> heard;
+  for (std::size_t i = 0; i + 1 < samples.size(); i += 2) {
+    const std::int64_t place = CountingSource::PlaceOf(&samples[i]);
+    if (place != 0) heard.push_back(place);
+  }
+  // Sample frame `to` (from 0) is the first filled after a flush; the one heard before it is the
+  // last before `from`.
+  for (const PulseOutput::Stretch& stretch : told) {
+    const auto next = std::find(heard.begin(), heard.end(), stretch.to + 1);
+    ASSERT_NE(next, heard.end()) << "sample frame " << stretch.to << " was not heard";
+    ASSERT_NE(next, heard.begin());
+    EXPECT_EQ(*(next - 1), stretch.from)
+        << "the flush at " << stretch.to << " told another stretch";
+  }
 }
 
 }  // namespace
