@@ -8,7 +8,8 @@ namespace tornello {
 ChangedTiles::ChangedTiles(int width, int height)
     : columns_(width / kTile),
       rows_(height / kTile),
-      differed_(static_cast<std::size_t>(columns_) * rows_, 0) {}
+      differed_(static_cast<std::size_t>(columns_) * rows_, 0),
+      marks_(differed_.size(), 0) {}
 
 bool ChangedTiles::Differs(const IndexedSurface& frame, const std::uint8_t* shown, int tx,
                            int ty) const {
@@ -26,15 +27,20 @@ std::vector<SurfaceRect> ChangedTiles::Find(const IndexedSurface& frame, const s
   // Outside what was drawn again, frame holds what the frame two before held, and shown the
   // last frame: the same pair the last call compared, the other way round.
   const bool reuse = redrawn != nullptr && kept_ && *kept_ + 1 == present;
-  const auto look = [&](const SurfaceRect& square) {
-    if (areas == nullptr) return true;
-    return std::any_of(areas->begin(), areas->end(),
-                       [&](const SurfaceRect& area) { return area.Overlaps(square); });
+  std::fill(marks_.begin(), marks_.end(), areas == nullptr ? kLook : 0);
+  const auto mark = [&](const std::vector<SurfaceRect>& rects, std::uint8_t flag) {
+    for (const SurfaceRect& r : rects) {
+      if (r.Empty()) continue;
+      for (int band = std::max(0, r.top / kTile); band < rows_ && band * kTile < r.bottom; ++band) {
+        for (int column = std::max(0, r.left / kTile);
+             column < columns_ && column * kTile < r.right; ++column) {
+          marks_[static_cast<std::size_t>(band) * columns_ + column] |= flag;
+        }
+      }
+    }
   };
-  const auto drawnAgain = [&](const SurfaceRect& square) {
-    return std::any_of(redrawn->begin(), redrawn->end(),
-                       [&](const SurfaceRect& area) { return area.Overlaps(square); });
-  };
+  if (areas != nullptr) mark(*areas, kLook);
+  if (reuse) mark(*redrawn, kDrawnAgain);
   std::vector<SurfaceRect> changed;
   for (int band = 0; band < rows_; ++band) {
     const int ty = band * kTile;
@@ -44,10 +50,11 @@ std::vector<SurfaceRect> ChangedTiles::Find(const IndexedSurface& frame, const s
       bool differs = false;
       // The column past the right edge only ends a run: nothing there is read.
       if (column < columns_) {
-        const SurfaceRect square{tx, ty, tx + kTile, ty + kTile};
-        std::uint8_t& answer = differed_[static_cast<std::size_t>(band) * columns_ + column];
-        if (look(square)) {
-          differs = reuse && !drawnAgain(square) ? answer != 0 : Differs(frame, shown, tx, ty);
+        const std::size_t at = static_cast<std::size_t>(band) * columns_ + column;
+        std::uint8_t& answer = differed_[at];
+        if (marks_[at] & kLook) {
+          differs =
+              reuse && !(marks_[at] & kDrawnAgain) ? answer != 0 : Differs(frame, shown, tx, ty);
         }
         answer = differs ? 1 : 0;
       }

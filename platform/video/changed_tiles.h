@@ -34,6 +34,10 @@ class ChangedTiles {
   int rows_;
   // Per square, row by row: whether it differed in the frame compared last with redrawn areas.
   std::vector<std::uint8_t> differed_;
+  // Per square, for the call under way: kLook, kDrawnAgain.
+  static constexpr std::uint8_t kLook = 1;
+  static constexpr std::uint8_t kDrawnAgain = 2;
+  std::vector<std::uint8_t> marks_;
   std::optional<std::uint64_t> kept_;
 };
 
