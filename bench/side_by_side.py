@@ -171,7 +171,7 @@ class Screen:
 # At rest the audio output closes after five quiet seconds and a housekeeping tick.
 QUIET_S = 6
 
-AUDIO_ENV = {"SDL_AUDIODRIVER": "disk", "SDL_DISKAUDIOFILE": "/dev/null", "ALSOFT_DRIVERS": "null"}
+AUDIO_ENV = {"SDL_AUDIODRIVER": "disk", "SDL_DISKAUDIOFILE": "/dev/null"}
 
 
 def descendants(pid):
@@ -213,7 +213,7 @@ class SoundServer:
                     "pipewire & sleep 0.5; wireplumber & pipewire-pulse & wait"]
         self.proc = subprocess.Popen(args, env=env, stdout=log, stderr=log, start_new_session=True)
         self.env = {"PULSE_SERVER": f"unix:{socket}", "XDG_RUNTIME_DIR": self.dir,
-                    "SDL_AUDIODRIVER": "pulseaudio", "ALSOFT_DRIVERS": "null"}
+                    "SDL_AUDIODRIVER": "pulseaudio"}
         deadline = time.monotonic() + 20
         while time.monotonic() < deadline:
             sinks = subprocess.run(["pactl", "list", "short", "sinks"], env=dict(env, **self.env),

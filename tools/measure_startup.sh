@@ -12,7 +12,7 @@ window=()
 . "$(dirname "$0")/../tests/e2e/lib/xsession.sh"
 start_x
 for _ in $(seq "$runs"); do
-  SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/null ALSOFT_DRIVERS=null \
+  SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/null \
     "$build/tools/first_frame/first_frame" "$build/tornello" "${window[@]}" "$build/demo/demo.cue" 2>/dev/null
 done | tee "$E2E_DIR/runs.txt"
 sort -t' ' -k9 -n "$E2E_DIR/runs.txt" |

@@ -9,8 +9,8 @@ disc=$build/demo/demo.cue
 
 start=$SECONDS
 rc=0
-env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null \
-  timeout 20 "$build/tornello" "$disc" >"$E2E_DIR/out.log" 2>"$E2E_DIR/err.log" || rc=$?
+env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy timeout 20 \
+  "$build/tornello" "$disc" >"$E2E_DIR/out.log" 2>"$E2E_DIR/err.log" || rc=$?
 [ "$rc" = 1 ] || fail "exit code $rc, not 1"
 [ $((SECONDS - start)) -le 5 ] || fail "took $((SECONDS - start)) s"
 grep -q "tornello: cannot start the display: there is no display" "$E2E_DIR/err.log" ||
@@ -21,7 +21,7 @@ grep -q "tornello: cannot start the display: there is no display" "$E2E_DIR/err.
 mkdir -p "$E2E_DIR/runtime"
 for runtime in "" "$E2E_DIR/runtime"; do
   rc=0
-  env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER -u SDL_AUDIODRIVER -u ALSOFT_DRIVERS \
+  env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER -u SDL_AUDIODRIVER \
     XDG_RUNTIME_DIR="$runtime" timeout 20 "$build/tornello" "$disc" >"$E2E_DIR/out.log" \
     2>"$E2E_DIR/err.log" || rc=$?
   [ "$rc" = 1 ] || fail "exit code $rc, not 1"
@@ -34,13 +34,13 @@ unused=4242
 while [ -e "/tmp/.X11-unix/X$unused" ]; do unused=$((unused + 1)); done
 rc=0
 env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=":$unused" SDL_AUDIODRIVER=dummy \
-  ALSOFT_DRIVERS=null timeout 20 "$build/tornello" "$disc" >/dev/null 2>"$E2E_DIR/err.log" || rc=$?
+  timeout 20 "$build/tornello" "$disc" >/dev/null 2>"$E2E_DIR/err.log" || rc=$?
 [ "$rc" = 1 ] || fail "with DISPLAY=:$unused: exit code $rc, $(cat "$E2E_DIR/err.log")"
 grep -q "tornello: cannot start the display: the display does not answer (DISPLAY=:$unused)" \
   "$E2E_DIR/err.log" || fail "no word of DISPLAY=:$unused in: $(cat "$E2E_DIR/err.log")"
 
 rc=0
 env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy \
-  ALSOFT_DRIVERS=null timeout 3 "$build/tornello" "$disc" >/dev/null 2>"$E2E_DIR/err.log" || rc=$?
+  timeout 3 "$build/tornello" "$disc" >/dev/null 2>"$E2E_DIR/err.log" || rc=$?
 [ "$rc" = 124 ] || fail "with the offscreen driver chosen: exit code $rc, $(cat "$E2E_DIR/err.log")"
 echo "no_display: says so and ends with 1, names a display that does not answer; a chosen offscreen driver runs"

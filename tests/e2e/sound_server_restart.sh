@@ -39,7 +39,7 @@ PY
 }
 
 start_server
-start_program SDL_AUDIODRIVER=pulseaudio ALSOFT_DRIVERS=null "$build/demo/demo.cue"
+start_program SDL_AUDIODRIVER=pulseaudio "$build/demo/demo.cue"
 wait_screen idle 30 'drawn() and track(1)'
 noise_off
 click_frame 557 437 # START/STOP: the disc starts after the arm's travel

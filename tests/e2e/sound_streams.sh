@@ -8,7 +8,7 @@ start_x
 
 start_sound_server
 
-start_program SDL_AUDIODRIVER=pulseaudio ALSOFT_DRIVERS=pulse "$build/demo/demo.cue"
+start_program SDL_AUDIODRIVER=pulseaudio "$build/demo/demo.cue"
 click_frame 557 437 # START/STOP: the click plays, the disc follows
 has_stream() { pactl list sink-inputs | grep -q '^Sink Input'; }
 wait_until 10 "a stream reaching the sound server" has_stream
