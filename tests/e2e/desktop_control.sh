@@ -5,9 +5,7 @@
 # and rewinds; every change of track is announced (dbus-monitor), and the window title follows.
 # No screensaver inhibit is asked for, ever; idle suspend is held off from play to stop, through
 # the desktop portal (a stand-in here: the test session has none).
-if [ -z "${TORNELLO_E2E_BUS:-}" ]; then
-  exec env TORNELLO_E2E_BUS=1 dbus-run-session -- "$0" "$@"
-fi
+. "$(dirname "$0")/lib/own_bus.sh"
 . "$(dirname "$0")/lib/xsession.sh"
 build=$(realpath "$1")
 source=$(realpath "$2")

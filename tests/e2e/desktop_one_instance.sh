@@ -3,9 +3,7 @@
 # second launch with a disc hands the disc to it, brings its window to the front and ends with
 # 0; the first plays the new disc after START. --new-instance starts a second copy beside it,
 # under a name of its own. Without a session bus a launch runs a turntable of its own.
-if [ -z "${TORNELLO_E2E_BUS:-}" ]; then
-  exec env TORNELLO_E2E_BUS=1 dbus-run-session -- "$0" "$@"
-fi
+. "$(dirname "$0")/lib/own_bus.sh"
 . "$(dirname "$0")/lib/xsession.sh"
 build=$(realpath "$1")
 start_x

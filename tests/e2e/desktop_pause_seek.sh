@@ -4,9 +4,7 @@
 # disc keeps the place, play goes on from it after the spin-up, position 20 moves the disc to
 # 20 s, volume 0.5 halves the disc's samples and 1.0 gives them back bit for bit, open-uri puts
 # another disc in. Each seek is announced (Seeked), and so is each change of the volume.
-if [ -z "${TORNELLO_E2E_BUS:-}" ]; then
-  exec env TORNELLO_E2E_BUS=1 dbus-run-session -- "$0" "$@"
-fi
+. "$(dirname "$0")/lib/own_bus.sh"
 . "$(dirname "$0")/lib/xsession.sh"
 build=$(realpath "$1")
 source=$(realpath "$2")

@@ -3,9 +3,7 @@
 # test's own: what the server's sink plays (its monitor) goes on after the spin-up with the very
 # sample frame after the last one heard before the pause; the mixer's name of the disc's stream
 # is the track's title, and follows it to the next track.
-if [ -z "${TORNELLO_E2E_BUS:-}" ]; then
-  exec env TORNELLO_E2E_BUS=1 dbus-run-session -- "$0" "$@"
-fi
+. "$(dirname "$0")/lib/own_bus.sh"
 . "$(dirname "$0")/lib/xsession.sh"
 build=$(realpath "$1")
 start_x

@@ -3,9 +3,7 @@
 # a read: Esc, the close box, the desktop's Quit and SIGTERM (to the process, and to the thread
 # in the read, which then catches it) each end it within a second, and the next start finds the
 # drive free.
-if [ -z "${TORNELLO_E2E_BUS:-}" ]; then
-  exec env TORNELLO_E2E_BUS=1 dbus-run-session -- "$0" "$@"
-fi
+. "$(dirname "$0")/lib/own_bus.sh"
 . "$(dirname "$0")/lib/xsession.sh"
 . "$(dirname "$0")/lib/emulated_drive.sh"
 build=$(realpath "$1")

@@ -1,9 +1,7 @@
 #!/usr/bin/env bash
 # A burst of 1000 MPRIS Next calls, each a click of the turntable's buttons: no error box comes
 # up, the turntable goes on answering, and Quit still ends it at once.
-if [ -z "${TORNELLO_E2E_BUS:-}" ]; then
-  exec env TORNELLO_E2E_BUS=1 dbus-run-session -- "$0" "$@"
-fi
+. "$(dirname "$0")/lib/own_bus.sh"
 . "$(dirname "$0")/lib/xsession.sh"
 build=$(realpath "$1")
 start_x

@@ -5,9 +5,7 @@
 # hangs, refuses or answers nonsense leaves the turntable starting as fast as without a look-up
 # and says one line; a disc swapped during its look-up keeps none of the old answer; a disc
 # with CD-Text, or in an image, is never looked up.
-if [ -z "${TORNELLO_E2E_BUS:-}" ]; then
-  exec env TORNELLO_E2E_BUS=1 dbus-run-session -- "$0" "$@"
-fi
+. "$(dirname "$0")/lib/own_bus.sh"
 . "$(dirname "$0")/lib/xsession.sh"
 . "$(dirname "$0")/lib/emulated_drive.sh"
 build=$(realpath "$1")

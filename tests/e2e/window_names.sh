@@ -2,9 +2,7 @@
 # The window's names as older X tools read them: WM_NAME (and WM_ICON_NAME) a Latin-1 STRING
 # where the title fits in Latin-1, COMPOUND_TEXT where it does not, and _NET_WM_NAME the UTF-8
 # title either way. The titles come from the cue sheet of the track that plays.
-if [ -z "${TORNELLO_E2E_BUS:-}" ]; then
-  exec env TORNELLO_E2E_BUS=1 dbus-run-session -- "$0" "$@"
-fi
+. "$(dirname "$0")/lib/own_bus.sh"
 . "$(dirname "$0")/lib/xsession.sh"
 build=$(realpath "$1")
 start_x

@@ -15,7 +15,7 @@ namespace {
 constexpr int kWidth = 128;
 constexpr int kHeight = 96;
 
-class FillDrawer final : public FrameDrawer {
+class PatternDrawer final : public FrameDrawer {
  public:
   void DrawClipped(IndexedSurface& surface, const SurfaceRect& clip,
                    const DrawParams& params) override {
@@ -37,7 +37,7 @@ std::vector<SurfaceRect> CompareAll(const IndexedSurface& frame, const IndexedSu
 
 TEST(ChangedTiles, FramesInTurnFindWhatAFreshCompareFinds) {
   std::mt19937 random(11);
-  FillDrawer drawer;
+  PatternDrawer drawer;
   FrameComposition composition;
   IndexedSurface surfaces[2] = {{kWidth, kHeight}, {kWidth, kHeight}};
   ChangedTiles tiles(kWidth, kHeight);
