@@ -9,6 +9,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -41,14 +42,15 @@ class ScriptedDrive final : public Drive {
     hung_ = false;
     changed_.notify_all();
   }
-  // The next poll, or the next read, throws as a back end that breaks would.
+  // The next poll, or the next read that starts at `address`, throws as a back end that
+  // breaks would.
   void ThrowInPoll() {
     std::lock_guard lock(mutex_);
     throwInPoll_ = true;
   }
-  void ThrowInRead() {
+  void ThrowInReadAt(std::int32_t address) {
     std::lock_guard lock(mutex_);
-    throwInRead_ = true;
+    throwInReadAt_ = address;
   }
   // Whether the drive's thread is waiting in a call now.
   bool Stuck() {
@@ -75,7 +77,10 @@ class ScriptedDrive final : public Drive {
   void Read(std::int32_t address, int count, std::int16_t* samples) override {
     std::unique_lock lock(mutex_);
     WaitAnswered(lock);
-    if (std::exchange(throwInRead_, false)) throw std::runtime_error("the read broke");
+    if (throwInReadAt_ == address) {
+      throwInReadAt_.reset();
+      throw std::runtime_error("the read broke");
+    }
     for (int i = 0; i < count; ++i) {
       const std::int16_t value = current_ ? SampleOf(*current_, address + i) : 0;
       std::fill_n(samples + std::size_t{kSamplesPerFrame} * i, kSamplesPerFrame, value);
@@ -96,7 +101,7 @@ class ScriptedDrive final : public Drive {
   bool hung_ = false;
   bool stuck_ = false;
   bool throwInPoll_ = false;
-  bool throwInRead_ = false;
+  std::optional<std::int32_t> throwInReadAt_;
   int polls_ = 0;
 };
 

@@ -232,12 +232,13 @@ TEST_F(PollingTest, AThrowFromTheDriveIsAFaultThatLeavesTheDriveOpenUntilTheNext
     sink_->Pull(kSampleFramesPerFrame);
     const int polls = drive_->Polls();
     if (c.inRead) {
-      drive_->ThrowInRead();
+      // The play from 150 may still be filling the ring: only the new play's first read throws,
+      // so the play itself is still taken.
+      drive_->ThrowInReadAt(200);
+      ASSERT_TRUE(engine_->Play(200)) << c.what;
     } else {
       drive_->ThrowInPoll();
     }
-    // A read is only asked once the ring runs low: a new play asks at once.
-    ASSERT_TRUE(engine_->Play(200)) << c.what;
     WaitForMode(CdMode::Open);
     EXPECT_TRUE(AllAre(sink_->Pull(4 * kSampleFramesPerFrame), 0)) << c.what;
     const PlaybackEngine::Status status = WaitForMode(CdMode::Stopped);
