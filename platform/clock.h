@@ -1,8 +1,9 @@
 // The one millisecond clock: a steady system clock, or a manual one that tests step by hand.
 #pragma once
 
+#include <time.h>
+
 #include <atomic>
-#include <chrono>
 #include <cstdint>
 
 namespace tornello {
@@ -16,9 +17,12 @@ class Clock {
 
 class SteadyClock final : public Clock {
  public:
+  // The clock steady_clock reads, asked directly: it is read first after every wake-up, when
+  // each library touched is cold, and this way one library fewer is.
   std::int64_t NowMs() const override {
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return std::int64_t{now.tv_sec} * 1000 + now.tv_nsec / 1'000'000;
   }
 };
 

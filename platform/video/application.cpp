@@ -220,12 +220,12 @@ void TApplication::Run(FormEvents& form, TDXDraw& display) {
   EndRequests ends(wait_.WakeUpFd());
   while (!terminated_) {
     // Measured after the handlers ran: a slow tick must not stretch the interval.
-    wait_.Wait(WaitTimeoutMs(clock_.NowMs()));
+    const bool queued = wait_.Wait(WaitTimeoutMs(clock_.NowMs()));
     // One reading of the clock when the wait ended serves all the timers.
     std::int64_t now = wait_.WokeAtMs();
     SDL_Event event;
     bool dispatched = false;
-    while (!terminated_ &&
+    while (queued && !terminated_ &&
            SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
       Dispatch(event, form, display);
       dispatched = true;

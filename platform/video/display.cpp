@@ -59,7 +59,10 @@ void TDXDraw::ApplyColorTable() {
 
 void TDXDraw::UsePalette(const ColorTable& table) {
   const ColorTable palette = MakeDisplayPalette(table);
-  if (palette != palette_) exposed_ = true;
+  if (palette != palette_) {
+    exposed_ = true;
+    paletteToServer_ = true;
+  }
   palette_ = palette;
 }
 
@@ -162,10 +165,11 @@ void TDXDraw::TextOut(int x, int y, std::string_view text) {
     text_->TextOut(surface_, x, y, text);
     return;
   }
+  const TextCanvas::Placed placed = text_->Place(surface_, x, y, text);
   DrawParams params;
-  params.data = &text_->Kept(text);
+  params.data = placed.kept;
   params.values = {x, y};
-  composition_.Add(text_->Bounds(surface_, x, y, text), *this, params);
+  composition_.Add(placed.bounds, *this, params);
 }
 
 void TDXDraw::DrawClipped(IndexedSurface& surface, const SurfaceRect& clip,
@@ -278,8 +282,11 @@ void TDXDraw::Present() {
 
 void TDXDraw::PresentOnServer(int windowWidth, int windowHeight,
                               const FrameComposition::Composed* frame) {
-  if (!server_->Prepare(windowWidth, windowHeight, palette_)) exposed_ = true;
-  const std::vector<SurfaceRect> whole = {surface_.Bounds()};
+  if (!server_->Prepare(windowWidth, windowHeight, paletteToServer_ ? &palette_ : nullptr)) {
+    exposed_ = true;
+  }
+  paletteToServer_ = false;
+  const std::vector<SurfaceRect>& whole = wholeFrame_;
   // A pixmap that holds nothing takes the whole surface; else what was drawn on the surface
   // since it was last sent. The window takes the frame where it differs from the last one.
   std::vector<SurfaceRect> uploaded;

@@ -109,6 +109,8 @@ class TDXDraw final : public DisplayComponent, private FrameDrawer {
   ColorTable current_{};
   ColorTable default_{};
   ColorTable palette_{};
+  // Whether the X server's pixmaps have yet to hear of palette_.
+  bool paletteToServer_ = true;
   IndexedSurface surface_{kWidth, kHeight};
   // The frame before the last one: the two surfaces take turns, each composed from the frame
   // it held two frames ago.
@@ -136,6 +138,8 @@ class TDXDraw final : public DisplayComponent, private FrameDrawer {
   // Whether the last frame went through the pixmaps.
   bool onServer_ = false;
   ChangedTiles tiles_{kWidth, kHeight};
+  // The whole frame as a list of areas, made once rather than every tick.
+  const std::vector<SurfaceRect> wholeFrame_{SurfaceRect{0, 0, kWidth, kHeight}};
   // Frames presented so far.
   std::uint64_t presents_ = 0;
 };

@@ -13,6 +13,16 @@ EventWait::EventWait(const Clock& clock)
       wakeUp_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)),
       watch_(epoll_create1(EPOLL_CLOEXEC)) {}
 
+EventWait::~EventWait() {
+  // SDL_Quit drops every watch itself.
+  if (watched_ && SDL_WasInit(SDL_INIT_EVENTS) != 0) SDL_DelEventWatch(&EventWait::Pushed, this);
+}
+
+int EventWait::Pushed(void* self, SDL_Event*) {
+  static_cast<EventWait*>(self)->pushed_.store(true);
+  return 0;
+}
+
 void EventWait::Attach(SDL_Window& window) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
@@ -28,13 +38,17 @@ void EventWait::Attach(SDL_Window& window) {
     if (epoll_ctl(watch_.Get(), EPOLL_CTL_ADD, fd, &watched) != 0) return;
   }
   display_ = info.info.x11.display;
+  // Told of every event pushed, a wake-up that brought none asks SDL's queue nothing: two
+  // locked calls into SDL a tick at rest.
+  SDL_AddEventWatch(&EventWait::Pushed, this);
+  watched_ = true;
 }
 
-void EventWait::Wait(int timeoutMs) {
+bool EventWait::Wait(int timeoutMs) {
   if (display_ == nullptr) {
     SDL_WaitEventTimeout(nullptr, timeoutMs);
     wokeAtMs_ = clock_.NowMs();
-    return;
+    return true;
   }
   // SDL's own wait reads the connection two or three times on every wake-up; at ten wake-ups a
   // second that was most of what the program did at rest. Events already read into the
@@ -47,7 +61,11 @@ void EventWait::Wait(int timeoutMs) {
     flushedRequest_ = NextRequest(display);
   }
   bool arrived = true;
-  if (XEventsQueued(display, QueuedAlready) == 0 && !SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) {
+  // An event pushed since the last look (by a handler, say) is taken without sleeping. Only
+  // this thread uses the connection, so its queue's length is read without Xlib's lock
+  // (XEventsQueued's lock and call were a twentieth of a wake-up at rest).
+  bool pushed = pushed_.exchange(false);
+  if (QLength(display) == 0 && !pushed) {
     epoll_event ready[2];
     const int count = epoll_wait(watch_.Get(), ready, 2, timeoutMs);
     // An interrupted wait counts too: SDL turns a caught signal into an event when pumped.
@@ -63,6 +81,10 @@ void EventWait::Wait(int timeoutMs) {
   wokeAtMs_ = clock_.NowMs();
   if (arrived) lastArrivalMs_ = wokeAtMs_;
   if (lastArrivalMs_ && wokeAtMs_ - *lastArrivalMs_ < kDeferredMs) SDL_PumpEvents();
+  // What SDL's other threads push, or the pump, shows here; what another thread posts also
+  // wrote to the wake-up, so it arrived.
+  pushed = pushed_.exchange(false) || pushed;
+  return arrived || pushed;
 }
 
 void EventWait::WakeUp() const {

@@ -332,7 +332,7 @@ bool ServerFrames::Fits(int windowWidth, int windowHeight) const {
   return !x_->broken && windowWidth >= x_->frameWidth && windowHeight >= x_->frameHeight;
 }
 
-bool ServerFrames::Prepare(int windowWidth, int windowHeight, const ColorTable& palette) {
+bool ServerFrames::Prepare(int windowWidth, int windowHeight, const ColorTable* palette) {
   const FramePlacement place =
       FramePlacement::Fit(windowWidth, windowHeight, x_->frameWidth, x_->frameHeight);
   const int k = place.width / x_->frameWidth;
@@ -341,12 +341,12 @@ bool ServerFrames::Prepare(int windowWidth, int windowHeight, const ColorTable& 
   x_->windowWidth = windowWidth;
   x_->windowHeight = windowHeight;
   if (k != x_->scale && !x_->MakeFrames(k)) x_->broken = true;
-  if (palette != x_->mappedFrom || !x_->mapped) {
-    const MappedPalette mapped = x_->Map(palette);
+  if (palette != nullptr && (*palette != x_->mappedFrom || !x_->mapped)) {
+    const MappedPalette mapped = x_->Map(*palette);
     if (mapped != x_->mapped) Forget();
     same = same && mapped == x_->mapped;
     x_->mapped = mapped;
-    x_->mappedFrom = palette;
+    x_->mappedFrom = *palette;
   }
   return same && !x_->broken;
 }

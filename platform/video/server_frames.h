@@ -29,8 +29,9 @@ class ServerFrames {
   bool Fits(int windowWidth, int windowHeight) const;
   // Follows the window's size and the palette; false when either changed: the window needs
   // the whole frame. A new palette or scale leaves neither pixmap holding anything until a
-  // whole frame comes.
-  bool Prepare(int windowWidth, int windowHeight, const ColorTable& palette);
+  // whole frame comes. palette: nullptr when it is the one given last, as it is every tick but
+  // after a change (a 1 KB compare a tick spared); the first call gives one.
+  bool Prepare(int windowWidth, int windowHeight, const ColorTable* palette);
   // Forgets what the pixmaps hold (their surfaces were drawn without them).
   void Forget();
   // Whether pixmap slot (0 or 1) holds what its surface held when last sent.

@@ -51,12 +51,13 @@ void TextCanvas::TextOut(IndexedSurface& surface, int x, int y, std::string_view
   TextOut(surface, x, y, text, surface.Bounds());
 }
 
-const std::string& TextCanvas::Kept(std::string_view text) { return Find(text)->first; }
-
-SurfaceRect TextCanvas::Bounds(const IndexedSurface& surface, int x, int y, std::string_view text) {
-  if (text.empty()) return {};
-  const SDL_Surface& glyphs = Rendered(text);
-  return SurfaceRect{x, y, x + glyphs.w, y + glyphs.h}.Intersection(surface.Bounds());
+TextCanvas::Placed TextCanvas::Place(const IndexedSurface& surface, int x, int y,
+                                     std::string_view text) {
+  const auto found = Find(text);
+  if (text.empty()) return {&found->first, {}};
+  const SDL_Surface& glyphs = *found->second;
+  return {&found->first,
+          SurfaceRect{x, y, x + glyphs.w, y + glyphs.h}.Intersection(surface.Bounds())};
 }
 
 void TextCanvas::TextOut(IndexedSurface& surface, int x, int y, std::string_view text,

@@ -28,10 +28,14 @@ class TextCanvas {
   void TextOut(IndexedSurface& surface, int x, int y, std::string_view text);
   void TextOut(IndexedSurface& surface, int x, int y, std::string_view text,
                const SurfaceRect& clip);
-  // The pixels of surface that the text's box covers.
-  SurfaceRect Bounds(const IndexedSurface& surface, int x, int y, std::string_view text);
-  // The same text, kept by the canvas for as long as it lives.
-  const std::string& Kept(std::string_view text);
+  struct Placed {
+    // The same text, kept by the canvas for as long as it lives.
+    const std::string* kept;
+    // The pixels of surface that the text's box covers.
+    SurfaceRect bounds;
+  };
+  // One look-up for both: the frame places its lines every tick.
+  Placed Place(const IndexedSurface& surface, int x, int y, std::string_view text);
 
  private:
   // The text's rendering, made on first use and kept.
