@@ -57,11 +57,13 @@ std::string PictureFileName(std::string_view name) {
 }
 
 TDXImageList::TDXImageList(std::vector<TPictureCollectionItem> items) : items_(std::move(items)) {
-  for (std::size_t i = 0; i < items_.size(); ++i) {
-    items_[i].CheckPicture();
-    if (!byLowerName_.emplace(AsciiToLower(items_[i].Name), i).second) {
-      throw std::runtime_error("two pictures are named \"" + items_[i].Name + "\"");
+  for (TPictureCollectionItem& item : items_) {
+    item.CheckPicture();
+    std::string lower = AsciiToLower(item.Name);
+    if (std::find(lowerNames_.begin(), lowerNames_.end(), lower) != lowerNames_.end()) {
+      throw std::runtime_error("two pictures are named \"" + item.Name + "\"");
     }
+    lowerNames_.push_back(std::move(lower));
   }
 }
 
@@ -83,12 +85,13 @@ TPictureCollectionItem& TDXImageList::FindPicture(std::string_view name) {
   char lower[32];
   const bool fits = name.size() <= sizeof lower;
   if (fits) std::transform(name.begin(), name.end(), lower, [](char c) { return AsciiToLower(c); });
-  const auto found = fits ? byLowerName_.find(std::string_view(lower, name.size()))
-                          : byLowerName_.find(AsciiToLower(name));
-  if (found == byLowerName_.end()) {
+  const std::string longer = fits ? std::string() : AsciiToLower(name);
+  const std::string_view wanted = fits ? std::string_view(lower, name.size()) : longer;
+  const auto found = std::find(lowerNames_.begin(), lowerNames_.end(), wanted);
+  if (found == lowerNames_.end()) {
     throw std::runtime_error("no picture named \"" + std::string(name) + "\"");
   }
-  return items_[found->second];
+  return items_[static_cast<std::size_t>(found - lowerNames_.begin())];
 }
 
 void TDXImageList::BuildColorTable() {

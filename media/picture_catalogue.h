@@ -6,13 +6,11 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "media/picture_catalogue_item.h"
 #include "media/pictures.h"
 #include "platform/color_table.h"
-#include "platform/string_lookup.h"
 
 namespace tornello {
 
@@ -47,7 +45,9 @@ class TDXImageList : public PictureList {
 
  private:
   std::vector<TPictureCollectionItem> items_;
-  StringMap<std::size_t> byLowerName_;
+  // The items' names lowered, in their order: fifteen short names side by side, scanned with
+  // fewer cold cache lines than a hash table's nodes take a look-up.
+  std::vector<std::string> lowerNames_;
   tornello::ColorTable colorTable_{};
 };
 

@@ -1,6 +1,7 @@
 #include "media/picture_catalogue_rotated.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -17,10 +18,8 @@ struct Turn {
   double s;
 };
 
-// Quarter turns are exact, so that they map the pixel grid onto itself, and the angle is reduced
-// first, so that a whole number of turns gives exactly the same drawing.
-Turn TurnOf(int angle) {
-  const int units = ((angle % 256) + 256) % 256;
+// Quarter turns are exact, so that they map the pixel grid onto itself.
+Turn TurnOfUnits(int units) {
   switch (units) {
     case 0:
       return {1, 0};
@@ -35,6 +34,18 @@ Turn TurnOf(int angle) {
       return {std::cos(theta), std::sin(theta)};
     }
   }
+}
+
+// The angle is reduced first, so that a whole number of turns gives exactly the same drawing.
+// Every frame turns the arm and the label: the 256 turns are worked out once.
+Turn TurnOf(int angle) {
+  static const std::array<Turn, 256> kTurns = [] {
+    std::array<Turn, 256> turns{};
+    for (int units = 0; units < 256; ++units)
+      turns[static_cast<std::size_t>(units)] = TurnOfUnits(units);
+    return turns;
+  }();
+  return kTurns[static_cast<std::size_t>(((angle % 256) + 256) % 256)];
 }
 
 // Narrows [kMin, kMax] to the k for which lo <= a + d k < hi.
