@@ -17,7 +17,7 @@ namespace {
 // How often a lost output is looked for again: gently, a server takes a while to come back.
 constexpr std::uint64_t kRetryIntervalMs = 1000;
 // The frames each effects render is asked for at most.
-constexpr int kScratchFrames = 1024;
+constexpr int kScratchFrames = 256;
 
 }  // namespace
 
@@ -90,6 +90,7 @@ bool AudioStream::OpenSdl() {
   // exactly as the disc holds them.
   stream.device = SdlAudioDevice(SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0));
   if (!stream.device) return false;
+  stream.heard.store(false);
   stream.lastHeardMs.store(SDL_GetTicks64());
   SDL_PauseAudioDevice(stream.device.Get(), 0);
   return true;
@@ -111,6 +112,7 @@ bool AudioStream::Open(Lane lane) {
   stream.fillsAt = 0;
   stream.filled = 0;
   stream.fills.fill({});
+  stream.heard.store(false);
   stream.server =
       PulseOutput::Open(app, HintOr(SDL_HINT_AUDIO_DEVICE_STREAM_NAME, app), BufferFrames(lane),
                         steady ? &AudioStream::LongFill : &AudioStream::QuickFill, this);
@@ -238,6 +240,9 @@ void AudioStream::Housekeep() {
   }
   bool cdActive = false;
   Locked([&] { cdActive = cdActive_; });
+  for (Stream& stream : streams_) {
+    if (stream.heard.exchange(false, std::memory_order_relaxed)) stream.lastHeardMs.store(now);
+  }
   const auto quiet = [now](const Stream& stream) { return now - stream.lastHeardMs.load(); };
   Stream& steady = streams_[0];
   if (steady.IsOpen() && !cdActive &&
@@ -356,7 +361,7 @@ void AudioStream::Mix(Stream& stream, std::int16_t* out, int sampleFrames) {
     stream.fills[stream.fillsAt] = Fill{stream.filled, sampleFrames, disc};
     stream.fillsAt = (stream.fillsAt + 1) % kFillsKept;
   }
-  if (heard) stream.lastHeardMs.store(SDL_GetTicks64());
+  if (heard) stream.heard.store(true, std::memory_order_relaxed);
 }
 
 }  // namespace tornello

@@ -41,7 +41,8 @@ class AudioStream {
   using EffectsRender = std::function<void(float* samples, int sampleFrames)>;
 
   // quietAfter: how long the disc's stream stays open once nothing is heard on it any more;
-  // quickQuietAfter: the same for the short effects' stream.
+  // quickQuietAfter: the same for the short effects' stream. Both counted from the housekeeping
+  // that last found something heard (the callbacks read no clock), so up to one more interval.
   explicit AudioStream(std::chrono::milliseconds quietAfter = std::chrono::seconds(5),
                        std::chrono::milliseconds quickQuietAfter = std::chrono::milliseconds(300));
   ~AudioStream();
@@ -106,7 +107,9 @@ class AudioStream {
     std::array<Fill, kFillsKept> fills{};
     std::size_t fillsAt = 0;
     std::int64_t filled = 0;
-    // The last moment anything was heard on it, in SDL's milliseconds.
+    // Something was heard on it since housekeeping last looked: set by the callbacks.
+    std::atomic<bool> heard{false};
+    // When housekeeping last found it heard, or it was woken, in SDL's milliseconds.
     std::atomic<std::uint64_t> lastHeardMs{0};
   };
 

@@ -9,18 +9,9 @@
 namespace tornello {
 namespace {
 
-// count floats of stream frames on the line from one frame to the next, at steps.
+// count floats of stream frames on the line from one mix frame to the next, at steps.
 void Raise(float* to, const float* from, const float* next, const float* steps, int count) {
-  int i = 0;
-#if defined(__SSE2__)
-  // Four at a time, exactly as below: the same products and sums, each rounded as the scalar one.
-  const __m128 start = _mm_setr_ps(from[0], from[1], from[0], from[1]);
-  const __m128 rise = _mm_sub_ps(_mm_setr_ps(next[0], next[1], next[0], next[1]), start);
-  for (; i + 4 <= count; i += 4) {
-    _mm_storeu_ps(to + i, _mm_add_ps(start, _mm_mul_ps(rise, _mm_loadu_ps(steps + i))));
-  }
-#endif
-  for (; i < count; ++i) {
+  for (int i = 0; i < count; ++i) {
     const int channel = i & 1;
     to[i] = from[channel] + (next[channel] - from[channel]) * steps[i];
   }
@@ -51,15 +42,40 @@ void MixUpsampler::Fill(float* samples, int sampleFrames) {
   mix_.resize(static_cast<std::size_t>(mixFrames) * 2);
   render_(mix_.data(), mixFrames);
   float* to = samples + 2 * owed;
-  const float* previous = to_.data();
-  for (int m = 0; m < mixFrames; ++m) {
-    const float* next = mix_.data() + 2 * m;
-    stepsDone_ = std::min(factor_, frames - m * factor_);
-    Raise(to, previous, next, steps_.data(), 2 * stepsDone_);
+  const int factor = factor_;
+  const float* steps = steps_.data();
+  const float* mix = mix_.data();
+  int m = 0;
+#if defined(__SSE2__)
+  // Two mix frames whose stream frames are all wanted at a time, exactly as Raise: the same
+  // differences, products and sums. An even factor only, so that the steps come in fours.
+  if (factor % 2 == 0) {
+    const auto line = [&](__m128 start, __m128 rise) {
+      for (int k = 0; k < 2 * factor; k += 4, to += 4) {
+        _mm_storeu_ps(to, _mm_add_ps(start, _mm_mul_ps(rise, _mm_loadu_ps(steps + k))));
+      }
+    };
+    // The frame before the two in its upper half.
+    __m128 before = _mm_setr_ps(0.0f, 0.0f, to_[0], to_[1]);
+    for (const int whole = frames / factor; m + 2 <= whole; m += 2) {
+      const __m128 next = _mm_loadu_ps(mix + 2 * m);
+      const __m128 starts = _mm_shuffle_ps(before, next, _MM_SHUFFLE(1, 0, 3, 2));
+      const __m128 rises = _mm_sub_ps(next, starts);
+      line(_mm_movelh_ps(starts, starts), _mm_movelh_ps(rises, rises));
+      line(_mm_movehl_ps(starts, starts), _mm_movehl_ps(rises, rises));
+      before = next;
+    }
+  }
+#endif
+  const float* previous = m == 0 ? to_.data() : mix + 2 * (m - 1);
+  for (; m < mixFrames; ++m) {
+    const float* next = mix + 2 * m;
+    stepsDone_ = std::min(factor, frames - m * factor);
+    Raise(to, previous, next, steps, 2 * stepsDone_);
     to += 2 * stepsDone_;
     previous = next;
   }
-  const float* last = mix_.data() + 2 * (mixFrames - 1);
+  const float* last = mix + 2 * (mixFrames - 1);
   from_ = mixFrames > 1 ? std::array<float, 2>{last[-2], last[-1]} : to_;
   to_ = {last[0], last[1]};
 }
