@@ -356,7 +356,7 @@ void AudioStream::Mix(Stream& stream, std::int16_t* out, int sampleFrames) {
               heard;
     }
   }
-  if (discStream) {
+  if (discStream && !shared_) {
     stream.filled += sampleFrames;
     stream.fills[stream.fillsAt] = Fill{stream.filled, sampleFrames, disc};
     stream.fillsAt = (stream.fillsAt + 1) % kFillsKept;
