@@ -16,7 +16,8 @@ namespace {
 
 // How often a lost output is looked for again: gently, a server takes a while to come back.
 constexpr std::uint64_t kRetryIntervalMs = 1000;
-// The frames each effects render is asked for at most.
+// The frames each effects render is asked for at most: few, so that the effects' buffers stay
+// in the cache from one piece to the next instead of being fetched again every period.
 constexpr int kScratchFrames = 256;
 
 }  // namespace
