@@ -16,8 +16,9 @@ namespace {
 
 // How often a lost output is looked for again: gently, a server takes a while to come back.
 constexpr std::uint64_t kRetryIntervalMs = 1000;
-// The frames each effects render is asked for at most.
-constexpr int kScratchFrames = 1024;
+// The frames each effects render is asked for at most: few, so that the effects' buffers stay
+// in the cache from one piece to the next instead of being fetched again every period.
+constexpr int kScratchFrames = 256;
 
 }  // namespace
 
@@ -90,6 +91,7 @@ bool AudioStream::OpenSdl() {
   // exactly as the disc holds them.
   stream.device = SdlAudioDevice(SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0));
   if (!stream.device) return false;
+  stream.heard.store(false);
   stream.lastHeardMs.store(SDL_GetTicks64());
   SDL_PauseAudioDevice(stream.device.Get(), 0);
   return true;
@@ -111,6 +113,7 @@ bool AudioStream::Open(Lane lane) {
   stream.fillsAt = 0;
   stream.filled = 0;
   stream.fills.fill({});
+  stream.heard.store(false);
   stream.server =
       PulseOutput::Open(app, HintOr(SDL_HINT_AUDIO_DEVICE_STREAM_NAME, app), BufferFrames(lane),
                         steady ? &AudioStream::LongFill : &AudioStream::QuickFill, this);
@@ -238,6 +241,9 @@ void AudioStream::Housekeep() {
   }
   bool cdActive = false;
   Locked([&] { cdActive = cdActive_; });
+  for (Stream& stream : streams_) {
+    if (stream.heard.exchange(false, std::memory_order_relaxed)) stream.lastHeardMs.store(now);
+  }
   const auto quiet = [now](const Stream& stream) { return now - stream.lastHeardMs.load(); };
   Stream& steady = streams_[0];
   if (steady.IsOpen() && !cdActive &&
@@ -351,12 +357,12 @@ void AudioStream::Mix(Stream& stream, std::int16_t* out, int sampleFrames) {
               heard;
     }
   }
-  if (discStream) {
+  if (discStream && !shared_) {
     stream.filled += sampleFrames;
     stream.fills[stream.fillsAt] = Fill{stream.filled, sampleFrames, disc};
     stream.fillsAt = (stream.fillsAt + 1) % kFillsKept;
   }
-  if (heard) stream.lastHeardMs.store(SDL_GetTicks64());
+  if (heard) stream.heard.store(true, std::memory_order_relaxed);
 }
 
 }  // namespace tornello

@@ -41,7 +41,8 @@ class AudioStream {
   using EffectsRender = std::function<void(float* samples, int sampleFrames)>;
 
   // quietAfter: how long the disc's stream stays open once nothing is heard on it any more;
-  // quickQuietAfter: the same for the short effects' stream.
+  // quickQuietAfter: the same for the short effects' stream. Both counted from the housekeeping
+  // that last found something heard (the callbacks read no clock), so up to one more interval.
   explicit AudioStream(std::chrono::milliseconds quietAfter = std::chrono::seconds(5),
                        std::chrono::milliseconds quickQuietAfter = std::chrono::milliseconds(300));
   ~AudioStream();
@@ -102,12 +103,15 @@ class AudioStream {
     std::unique_ptr<PulseOutput> server;
     SdlAudioDevice device;
     std::vector<float> scratch;
-    // The last fills, oldest first from fillsAt; the callbacks' and Locked's.
-    std::array<Fill, kFillsKept> fills{};
+    // Something was heard on it since housekeeping last looked: set by the callbacks.
+    std::atomic<bool> heard{false};
+    // When housekeeping last found it heard, or it was woken, in SDL's milliseconds.
+    std::atomic<std::uint64_t> lastHeardMs{0};
+    // Kept on a server's stream only, for FlushCd: the last fills, oldest first from fillsAt; the
+    // callbacks' and Locked's. Last, so that a callback's other fields share a cache line.
     std::size_t fillsAt = 0;
     std::int64_t filled = 0;
-    // The last moment anything was heard on it, in SDL's milliseconds.
-    std::atomic<std::uint64_t> lastHeardMs{0};
+    std::array<Fill, kFillsKept> fills{};
   };
 
   static void SdlCallback(void* userdata, Uint8* samples, int bytes);
@@ -140,18 +144,18 @@ class AudioStream {
   // One stream carries everything (SDL).
   bool shared_ = false;
   SdlSubsystem subsystem_;
-  // The disc's, then the short effects'.
-  std::array<Stream, 2> streams_;
   // When a lost output is next looked for; 0 while none is lost.
   std::uint64_t retryAtMs_ = 0;
 
-  // Read by the callbacks, changed only under Locked.
+  // Read by the callbacks, changed only under Locked; just before the disc's stream, so that a
+  // callback touches few pages.
   AudioSource* cd_ = nullptr;
   bool cdActive_ = false;
-  std::array<EffectsRender, 2> effects_;
   bool effectsAudible_ = true;
-
   std::atomic<float> cdGain_{1.0f};
+  std::array<EffectsRender, 2> effects_;
+  // The disc's, then the short effects'.
+  std::array<Stream, 2> streams_;
 };
 
 }  // namespace tornello

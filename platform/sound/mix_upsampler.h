@@ -22,14 +22,16 @@ class MixUpsampler {
  private:
   int factor_;
   Render render_;
-  // Where each stream frame lies between two mix frames: 1 / factor, 2 / factor, ... 1.
+  // Where each stream frame lies between two mix frames, once for each channel: 1 / factor,
+  // 1 / factor, 2 / factor, 2 / factor, ... 1, 1.
   std::vector<float> steps_;
   std::vector<float> mix_;
-  std::vector<float> raised_;
-  std::array<float, 2> previous_{};
-  // Stream frames made from the last mix frame but not yet handed out.
-  std::vector<float> leftover_;
-  std::size_t leftoverAt_ = 0;
+  // The line the last stream frames were taken from: its start, the mix frame before the last
+  // one, and its end, the last mix frame.
+  std::array<float, 2> from_{};
+  std::array<float, 2> to_{};
+  // The steps of that line already handed out; factor_ once it is done with.
+  int stepsDone_ = 0;
 };
 
 }  // namespace tornello

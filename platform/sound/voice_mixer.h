@@ -54,8 +54,11 @@ class VoiceMixer {
   void Render(float* out, int frames);
 
  private:
-  // Adds the voice's next frames, at gain, and moves it on.
-  void Advance(Voice& voice, float* out, std::size_t frames, float gain) const;
+  // Puts the voice's next frames, at gain, into out: added to the first `held` floats, which
+  // hold earlier voices, written over the rest. Moves the voice on; returns the floats of out
+  // that now hold a voice.
+  std::size_t Advance(Voice& voice, float* out, std::size_t frames, float gain,
+                      std::size_t held) const;
 
   int rate_;
   int channels_;

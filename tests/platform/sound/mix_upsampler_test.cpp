@@ -46,5 +46,20 @@ TEST(MixUpsampler, PiecesOfAnySizeJoinWithoutASeam) {
   EXPECT_EQ(FillInPieces(4, {5, 2, 9, 1, 100}), FillInPieces(4, {117}));
 }
 
+// Odd factors take the steps one frame at a time, even ones two mix frames at a time; pieces
+// that end partway through a mix frame's steps go on from there.
+TEST(MixUpsampler, OddFactorsDrawTheSameLinesAndPiecesEndAnywhere) {
+  for (int factor : {3, 5}) {
+    const std::vector<float> whole = FillInPieces(factor, {97});
+    for (int k = 0; k < 97; ++k) {
+      const float expected = static_cast<float>(k + 1) / static_cast<float>(factor);
+      ASSERT_FLOAT_EQ(whole[2 * static_cast<std::size_t>(k)], expected) << factor << " " << k;
+      ASSERT_FLOAT_EQ(whole[2 * static_cast<std::size_t>(k) + 1], -expected) << factor << " " << k;
+    }
+    EXPECT_EQ(FillInPieces(factor, {1, 2, 7, 4, 83}), whole) << factor;
+  }
+  EXPECT_EQ(FillInPieces(2, {1, 5, 2, 3, 86}), FillInPieces(2, {97}));
+}
+
 }  // namespace
 }  // namespace tornello
