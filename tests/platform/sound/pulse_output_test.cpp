@@ -250,6 +250,23 @@ class CountingSource final : public AudioSource {
   std::int64_t next_ = 1;
 };
 
+// Whether the recording holds sample frame `place` and, after its last sound, a tenth of a
+// second of silence.
+bool HeardUpToThenSilence(const std::vector<std::int16_t>& samples, std::int64_t place) {
+  bool seen = false;
+  std::size_t silent = 0;
+  for (std::size_t i = 0; i + 1 < samples.size(); i += 2) {
+    const std::int64_t at = CountingSource::PlaceOf(&samples[i]);
+    if (at == 0) {
+      ++silent;
+    } else {
+      silent = 0;
+      seen = seen || at == place;
+    }
+  }
+  return seen && silent >= AudioStream::kSampleRate / 10;
+}
+
 // What the server's sink plays, as its monitor gives it, recorded by the server's own client.
 class MonitorRecording {
  public:
@@ -267,6 +284,10 @@ class MonitorRecording {
       waitpid(pid_, nullptr, 0);
       pid_ = 0;
     }
+    return SoFar();
+  }
+  // What has been recorded up to now, while the recording goes on.
+  std::vector<std::int16_t> SoFar() const {
     std::vector<std::int16_t> samples;
     if (FILE* file = std::fopen(path_.c_str(), "rb")) {
       std::int16_t pair[2];
@@ -308,8 +329,11 @@ TEST_F(PulseServer, AFlushTellsHowManyOfTheDiscsSampleFramesWentUnheard) {
       heard.push_back(cd.rendered.load() - dropped);
       cd.GoOnFrom(heard.back() + 1);
     }
-    // The last of it reaches the monitor.
-    std::this_thread::sleep_for(500ms);
+    // The last of it reaches the monitor, and the silence after it shows that nothing more
+    // was still on its way.
+    EXPECT_TRUE(
+        WaitFor([&] { return HeardUpToThenSilence(recording.SoFar(), heard.back()); }, 10000ms))
+        << "sample frame " << heard.back() << " and silence after it never reached the monitor";
     stream.DetachCd(cd);
   }
   const std::vector<std::int16_t> samples = recording.Stop();
