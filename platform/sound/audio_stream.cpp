@@ -124,10 +124,9 @@ bool AudioStream::Open(Lane lane) {
   stream.fills.fill({});
   stream.heard.store(false);
   if (PulseConnection* connection = Connection(); connection != nullptr) {
-    stream.server = PulseOutput::Open(*connection, HintOr(SDL_HINT_AUDIO_DEVICE_STREAM_NAME, app),
-                                      BufferFrames(lane),
-                                      steady ? &AudioStream::LongFill : &AudioStream::QuickFill,
-                                      this);
+    stream.server = PulseOutput::Open(
+        *connection, HintOr(SDL_HINT_AUDIO_DEVICE_STREAM_NAME, app), BufferFrames(lane),
+        steady ? &AudioStream::LongFill : &AudioStream::QuickFill, this);
   }
   if (stream.server != nullptr) {
     backend_ = Backend::Server;
