@@ -195,8 +195,9 @@ def main():
     print(f"- click at rest: {spread(at_rest)}")
     print(f"- click soon after another: {spread(soon_after)}")
     print(f"- stop to silence: {spread(stops)}")
-    print(f"- the effects' stream as the server reports it (buffer + sink latency): "
-          f"{spread(reported)}")
+    # pipewire-pulse lists both latencies as 0: there only the monitor's figures tell.
+    told = spread(reported) if any(reported) else "not reported by this server"
+    print(f"- the effects' stream as the server reports it (buffer + sink latency): {told}")
 
 
 if __name__ == "__main__":

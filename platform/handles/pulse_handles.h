@@ -1,5 +1,5 @@
 // Owning handles for PulseAudio's client library: the threaded main loop, a context, a stream, an
-// operation, a time event.
+// operation, a time event, a deferred event.
 #pragma once
 
 #include <pulse/pulseaudio.h>
@@ -33,5 +33,11 @@ struct PulseTimeEventFree {
   void operator()(pa_time_event* event) const { api->time_free(event); }
 };
 using PulseTimeEvent = std::unique_ptr<pa_time_event, PulseTimeEventFree>;
+// A deferred event, the same way.
+struct PulseDeferEventFree {
+  pa_mainloop_api* api;
+  void operator()(pa_defer_event* event) const { api->defer_free(event); }
+};
+using PulseDeferEvent = std::unique_ptr<pa_defer_event, PulseDeferEventFree>;
 
 }  // namespace tornello

@@ -97,6 +97,15 @@ bool AudioStream::OpenSdl() {
   return true;
 }
 
+PulseConnection* AudioStream::Connection() {
+  const bool onIt = streams_[0].server != nullptr || streams_[1].server != nullptr;
+  if (connection_ && connection_->Lost() && !onIt) connection_.reset();
+  if (!connection_) {
+    connection_ = PulseConnection::Open(HintOr(SDL_HINT_AUDIO_DEVICE_APP_NAME, "tornello"));
+  }
+  return connection_ && !connection_->Lost() ? connection_.get() : nullptr;
+}
+
 bool AudioStream::Open(Lane lane) {
   Stream& stream = StreamOf(lane);
   if (stream.IsOpen()) return true;
@@ -114,9 +123,11 @@ bool AudioStream::Open(Lane lane) {
   stream.filled = 0;
   stream.fills.fill({});
   stream.heard.store(false);
-  stream.server =
-      PulseOutput::Open(app, HintOr(SDL_HINT_AUDIO_DEVICE_STREAM_NAME, app), BufferFrames(lane),
-                        steady ? &AudioStream::LongFill : &AudioStream::QuickFill, this);
+  if (PulseConnection* connection = Connection(); connection != nullptr) {
+    stream.server = PulseOutput::Open(
+        *connection, HintOr(SDL_HINT_AUDIO_DEVICE_STREAM_NAME, app), BufferFrames(lane),
+        steady ? &AudioStream::LongFill : &AudioStream::QuickFill, this);
+  }
   if (stream.server != nullptr) {
     backend_ = Backend::Server;
     stream.lastHeardMs.store(SDL_GetTicks64());
@@ -141,19 +152,21 @@ void AudioStream::CloseAll() {
     stream.server.reset();
     stream.device.Reset();
   }
+  connection_.reset();
 }
 
 template <typename F>
 void AudioStream::Locked(F&& f) {
+  // One lock holds off both server streams: they share the connection's thread.
+  if (connection_) connection_->Lock();
   for (Stream& stream : streams_) {
-    if (stream.server) stream.server->Lock();
     if (stream.device) SDL_LockAudioDevice(stream.device.Get());
   }
   f();
   for (Stream& stream : streams_) {
-    if (stream.server) stream.server->Unlock();
     if (stream.device) SDL_UnlockAudioDevice(stream.device.Get());
   }
+  if (connection_) connection_->Unlock();
 }
 
 void AudioStream::SetCd(AudioSource& source) {
@@ -217,10 +230,12 @@ void AudioStream::Wake(Lane lane) {
 
 bool AudioStream::Lost() const {
   // SDL reports a device that went away as stopped; a running one is never paused here.
-  return std::any_of(streams_.begin(), streams_.end(), [](const Stream& stream) {
-    return (stream.server && stream.server->Lost()) ||
-           (stream.device && SDL_GetAudioDeviceStatus(stream.device.Get()) == SDL_AUDIO_STOPPED);
-  });
+  return (connection_ && connection_->Lost()) ||
+         std::any_of(streams_.begin(), streams_.end(), [](const Stream& stream) {
+           return (stream.server && stream.server->Lost()) ||
+                  (stream.device &&
+                   SDL_GetAudioDeviceStatus(stream.device.Get()) == SDL_AUDIO_STOPPED);
+         });
 }
 
 void AudioStream::Housekeep() {

@@ -3,8 +3,9 @@
 // rarely, and the short effects (click, thump) on one with a short buffer, open only while they
 // sound, so that they are heard soon after the press. Without a server (SDL2's drivers: a card,
 // or the disk driver that writes one file) everything rides one SDL stream with a short period,
-// the sums clamped. Each stream is closed after a quiet spell, so that nothing is woken at rest;
-// streams the server dropped are made again once a server is there.
+// the sums clamped. Each stream is closed after a quiet spell, so that nothing is woken at rest
+// (the connection to the server stays, idle, so that a press's stream opens sooner); streams the
+// server dropped are made again once a server is there.
 #pragma once
 
 #include <array>
@@ -18,6 +19,7 @@
 
 #include "platform/cd/transport/audio_sink.h"
 #include "platform/handles/sdl_handles.h"
+#include "platform/sound/pulse_connection.h"
 #include "platform/sound/pulse_output.h"
 
 namespace tornello {
@@ -130,6 +132,9 @@ class AudioStream {
   static std::int64_t DiscFramesIn(const Stream& stream, std::int64_t from, std::int64_t to);
   bool StartSdl();
   bool OpenSdl();
+  // A connection to a server that has not gone away; a lost one is made again while no stream
+  // is on it.
+  PulseConnection* Connection();
   bool Open(Lane lane);
   bool Lost() const;
   void CloseAll();
@@ -146,6 +151,8 @@ class AudioStream {
   SdlSubsystem subsystem_;
   // When a lost output is next looked for; 0 while none is lost.
   std::uint64_t retryAtMs_ = 0;
+  // Outlives the streams made on it.
+  std::unique_ptr<PulseConnection> connection_;
 
   // Read by the callbacks, changed only under Locked; just before the disc's stream, so that a
   // callback touches few pages.

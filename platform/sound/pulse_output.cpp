@@ -11,26 +11,16 @@ namespace {
 // 16-bit stereo.
 constexpr int kFrameBytes = 4;
 
-bool Failed(pa_context_state_t state) {
-  return state == PA_CONTEXT_FAILED || state == PA_CONTEXT_TERMINATED;
-}
-
 bool Failed(pa_stream_state_t state) {
   return state == PA_STREAM_FAILED || state == PA_STREAM_TERMINATED;
 }
 
 }  // namespace
 
-void PulseOutput::ContextState(pa_context* context, void* self) {
-  auto* output = static_cast<PulseOutput*>(self);
-  if (Failed(pa_context_get_state(context))) output->lost_.store(true);
-  pa_threaded_mainloop_signal(output->loop_.get(), 0);
-}
-
 void PulseOutput::StreamState(pa_stream* stream, void* self) {
   auto* output = static_cast<PulseOutput*>(self);
   if (Failed(pa_stream_get_state(stream))) output->lost_.store(true);
-  pa_threaded_mainloop_signal(output->loop_.get(), 0);
+  pa_threaded_mainloop_signal(output->connection_.Loop(), 0);
 }
 
 void PulseOutput::Write(pa_stream* stream, std::size_t bytes, void* self) {
@@ -53,33 +43,19 @@ void PulseOutput::Write(pa_stream* stream, std::size_t bytes, void* self) {
   }
 }
 
-std::unique_ptr<PulseOutput> PulseOutput::Open(const std::string& appName,
+std::unique_ptr<PulseOutput> PulseOutput::Open(PulseConnection& connection,
                                                const std::string& streamName, int bufferFrames,
                                                Fill fill, void* userdata) {
-  std::unique_ptr<PulseOutput> output(new PulseOutput(fill, userdata));
-  output->loop_.reset(pa_threaded_mainloop_new());
-  if (!output->loop_) return nullptr;
-  pa_threaded_mainloop* loop = output->loop_.get();
-  output->context_.reset(pa_context_new(pa_threaded_mainloop_get_api(loop), appName.c_str()));
-  if (!output->context_) return nullptr;
-  pa_context* context = output->context_.get();
-  pa_context_set_state_callback(context, &PulseOutput::ContextState, output.get());
-  // No server started on the program's behalf: none there means no output.
-  if (pa_context_connect(context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) return nullptr;
-  pa_threaded_mainloop_lock(loop);
-  bool ready = pa_threaded_mainloop_start(loop) == 0;
-  while (ready && pa_context_get_state(context) != PA_CONTEXT_READY) {
-    if (Failed(pa_context_get_state(context))) {
-      ready = false;
-      break;
-    }
-    pa_threaded_mainloop_wait(loop);
-  }
-  if (ready) {
-    const pa_sample_spec format{PA_SAMPLE_S16LE, kCdSampleRate, 2};
-    output->stream_.reset(pa_stream_new(context, streamName.c_str(), &format, nullptr));
-    ready = static_cast<bool>(output->stream_);
-  }
+  std::unique_ptr<PulseOutput> output(new PulseOutput(connection, fill, userdata));
+  pa_threaded_mainloop* loop = connection.Loop();
+  pa_mainloop_api* api = pa_threaded_mainloop_get_api(loop);
+  const pa_sample_spec format{PA_SAMPLE_S16LE, kCdSampleRate, 2};
+  connection.Lock();
+  output->refill_ = PulseDeferEvent(api->defer_new(api, &PulseOutput::Refill, output.get()),
+                                    PulseDeferEventFree{api});
+  api->defer_enable(output->refill_.get(), 0);
+  output->stream_.reset(pa_stream_new(connection.Context(), streamName.c_str(), &format, nullptr));
+  bool ready = static_cast<bool>(output->stream_) && !connection.Lost();
   if (ready) {
     pa_stream* stream = output->stream_.get();
     pa_stream_set_state_callback(stream, &PulseOutput::StreamState, output.get());
@@ -102,20 +78,25 @@ std::unique_ptr<PulseOutput> PulseOutput::Open(const std::string& appName,
       pa_threaded_mainloop_wait(loop);
     }
   }
-  pa_threaded_mainloop_unlock(loop);
+  connection.Unlock();
   if (!ready) return nullptr;
   return output;
 }
 
 PulseOutput::~PulseOutput() {
-  if (loop_) pa_threaded_mainloop_stop(loop_.get());
+  Lock();
+  // The server's answer to the disconnect comes later, and would find the output gone.
+  if (stream_) {
+    pa_stream_set_state_callback(stream_.get(), nullptr, nullptr);
+    pa_stream_set_write_callback(stream_.get(), nullptr, nullptr);
+  }
+  stream_.reset();
+  refill_.reset();
+  Unlock();
 }
 
-void PulseOutput::Lock() { pa_threaded_mainloop_lock(loop_.get()); }
-
-void PulseOutput::Unlock() { pa_threaded_mainloop_unlock(loop_.get()); }
-
-void PulseOutput::Refill(pa_mainloop_api*, void* self) {
+void PulseOutput::Refill(pa_mainloop_api* api, pa_defer_event* event, void* self) {
+  api->defer_enable(event, 0);
   auto* output = static_cast<PulseOutput*>(self);
   pa_stream* stream = output->stream_.get();
   const std::size_t asked = pa_stream_writable_size(stream);
@@ -123,13 +104,13 @@ void PulseOutput::Refill(pa_mainloop_api*, void* self) {
 }
 
 void PulseOutput::Answered(pa_stream*, int, void* self) {
-  pa_threaded_mainloop_signal(static_cast<PulseOutput*>(self)->loop_.get(), 0);
+  pa_threaded_mainloop_signal(static_cast<PulseOutput*>(self)->connection_.Loop(), 0);
 }
 
 void PulseOutput::Late(pa_mainloop_api*, pa_time_event*, const timeval*, void* self) {
   auto* output = static_cast<PulseOutput*>(self);
   output->late_ = true;
-  pa_threaded_mainloop_signal(output->loop_.get(), 0);
+  pa_threaded_mainloop_signal(output->connection_.Loop(), 0);
 }
 
 bool PulseOutput::Await(pa_operation* started) {
@@ -137,7 +118,7 @@ bool PulseOutput::Await(pa_operation* started) {
   if (!operation) return false;
   // A server that goes away cancels what it was asked, and the context's state wakes this.
   while (!late_ && pa_operation_get_state(operation.get()) == PA_OPERATION_RUNNING) {
-    pa_threaded_mainloop_wait(loop_.get());
+    pa_threaded_mainloop_wait(connection_.Loop());
   }
   // A late answer would call back into an output that may be gone by then.
   if (pa_operation_get_state(operation.get()) == PA_OPERATION_RUNNING) {
@@ -156,10 +137,11 @@ std::optional<PulseOutput::Stretch> PulseOutput::Flush() {
   const std::int64_t end = filled_;
   late_ = false;
   const auto limit = std::chrono::duration_cast<std::chrono::microseconds>(kAnswerLimit);
-  PulseTimeEvent timer(pa_context_rttime_new(
-                           context_.get(), pa_rtclock_now() + static_cast<pa_usec_t>(limit.count()),
-                           &PulseOutput::Late, this),
-                       PulseTimeEventFree{pa_threaded_mainloop_get_api(loop_.get())});
+  PulseTimeEvent timer(
+      pa_context_rttime_new(connection_.Context(),
+                            pa_rtclock_now() + static_cast<pa_usec_t>(limit.count()),
+                            &PulseOutput::Late, this),
+      PulseTimeEventFree{pa_threaded_mainloop_get_api(connection_.Loop())});
   // A flush the server did not answer may still have dropped what it held: where the server's
   // count stands is asked for before this one.
   if (!leadKnown_ && Await(pa_stream_update_timing_info(stream, &PulseOutput::Answered, this))) {
@@ -187,7 +169,7 @@ std::optional<PulseOutput::Stretch> PulseOutput::Flush() {
   }
   holdWrites_ = false;
   // What the server asked for meanwhile is filled on the loop's thread, as every fill is.
-  pa_mainloop_api_once(pa_threaded_mainloop_get_api(loop_.get()), &PulseOutput::Refill, this);
+  pa_threaded_mainloop_get_api(connection_.Loop())->defer_enable(refill_.get(), 1);
   Unlock();
   return dropped;
 }

@@ -1,7 +1,7 @@
 // A playback stream straight to a sound server that speaks PulseAudio's protocol (PulseAudio, or
-// PipeWire's pipewire-pulse): 44,100 Hz stereo 16-bit, pulled from a fill function on the
-// client library's thread, with the buffer length asked for, and a flush that drops what the
-// server holds, waiting at most a second for its answers.
+// PipeWire's pipewire-pulse), made on a connection to it: 44,100 Hz stereo 16-bit, pulled from a
+// fill function on the connection's thread, with the buffer length asked for, and a flush that
+// drops what the server holds, waiting at most a second for its answers.
 #pragma once
 
 #include <atomic>
@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/handles/pulse_handles.h"
+#include "platform/sound/pulse_connection.h"
 
 namespace tornello {
 
@@ -21,17 +22,19 @@ class PulseOutput {
   using Fill = void (*)(void* userdata, std::int16_t* samples, int sampleFrames);
 
   // bufferFrames: the latency asked for, what the stream and the server's sink hold together,
-  // 64 to 65,536 frames. nullptr when no server answers at once.
-  static std::unique_ptr<PulseOutput> Open(const std::string& appName,
+  // 64 to 65,536 frames. nullptr when the server refuses the stream or has gone. The connection
+  // outlives the output.
+  static std::unique_ptr<PulseOutput> Open(PulseConnection& connection,
                                            const std::string& streamName, int bufferFrames,
                                            Fill fill, void* userdata);
+  // Nothing of the output is called once this returns; the connection goes on.
   ~PulseOutput();
   PulseOutput(const PulseOutput&) = delete;
   PulseOutput& operator=(const PulseOutput&) = delete;
 
-  // Holds off the fill function (not from inside it).
-  void Lock();
-  void Unlock();
+  // Holds off the fill function (not from inside it): the connection's lock.
+  void Lock() { connection_.Lock(); }
+  void Unlock() { connection_.Unlock(); }
   // A stretch of the frames handed to the fill function since the stream opened, counted from
   // 0: `from` up to (not including) `to`.
   struct Stretch {
@@ -48,20 +51,21 @@ class PulseOutput {
   // Renames the stream, as the server's mixer shows it. UTF-8.
   void SetName(const std::string& name);
   // The server has gone away, or dropped the stream.
-  bool Lost() const { return lost_.load(); }
+  bool Lost() const { return lost_.load() || connection_.Lost(); }
 
  private:
-  PulseOutput(Fill fill, void* userdata) : fill_(fill), userdata_(userdata) {}
-  static void ContextState(pa_context* context, void* self);
+  PulseOutput(PulseConnection& connection, Fill fill, void* userdata)
+      : connection_(connection), fill_(fill), userdata_(userdata) {}
   static void StreamState(pa_stream* stream, void* self);
   static void Write(pa_stream* stream, std::size_t bytes, void* self);
   static void Answered(pa_stream* stream, int success, void* self);
-  static void Refill(pa_mainloop_api* api, void* self);
+  static void Refill(pa_mainloop_api* api, pa_defer_event* event, void* self);
   static void Late(pa_mainloop_api* api, pa_time_event* event, const timeval* at, void* self);
   // Waits, with the loop locked, until the server has answered or late_ is set; false when it
   // did not answer, and then what was asked is cancelled, so that no answer comes after.
   bool Await(pa_operation* started);
 
+  PulseConnection& connection_;
   Fill fill_;
   void* userdata_;
   std::atomic<bool> lost_{false};
@@ -75,10 +79,10 @@ class PulseOutput {
   bool holdWrites_ = false;
   // Set when a flush's time for the server's answers has run out.
   bool late_ = false;
-  // The destructor stops the loop; then the stream goes, the context, and the loop last.
-  PulseMainloop loop_;
-  PulseContext context_;
+  // Made and freed with the connection locked.
   PulseStream stream_;
+  // Fills what the server asked for while a flush held the writes off.
+  PulseDeferEvent refill_{nullptr, PulseDeferEventFree{nullptr}};
 };
 
 }  // namespace tornello

@@ -1,8 +1,8 @@
 // The output straight to a sound server, against a real user-mode PulseAudio on a null sink: no
 // server is no output; the stream is pulled for what it asked to hold and a flush has the
 // server ask for it again; a server killed is seen as lost; the audio stream finds the server,
-// puts the disc and the short effects on two streams and closes the effects' after them; a flush
-// tells what went unheard, and gives up on a stopped server.
+// puts the disc and the short effects on two streams and closes the effects' after them, keeping
+// only its connection at rest; a flush tells what went unheard, and gives up on a stopped server.
 #include "platform/sound/pulse_output.h"
 
 #include <gtest/gtest.h>
@@ -126,18 +126,19 @@ struct Counter {
   std::vector<int> requests;
 };
 
-TEST(PulseOutputWithoutServer, NoServerIsNoOutput) {
+TEST(PulseOutputWithoutServer, NoServerIsNoConnection) {
   setenv("PULSE_SERVER", "unix:/nonexistent/tornello-test", 1);
-  Counter counter;
-  EXPECT_EQ(PulseOutput::Open("test", "test", 512, &Counter::Fill, &counter), nullptr);
+  EXPECT_EQ(PulseConnection::Open("test"), nullptr);
   unsetenv("PULSE_SERVER");
 }
 
 TEST_F(PulseServer, HoldsWhatItAskedForAndAFlushHasItFilledAgainAndAKilledServerIsLost) {
   constexpr int kBuffer = 8192;
   Counter counter;
+  const std::unique_ptr<PulseConnection> connection = PulseConnection::Open("test");
+  ASSERT_NE(connection, nullptr);
   std::unique_ptr<PulseOutput> output =
-      PulseOutput::Open("test", "test", kBuffer, &Counter::Fill, &counter);
+      PulseOutput::Open(*connection, "test", kBuffer, &Counter::Fill, &counter);
   ASSERT_NE(output, nullptr);
   EXPECT_FALSE(output->Lost());
   // At first the server asks for about what the stream holds, not its default two seconds.
@@ -222,6 +223,49 @@ TEST_F(PulseServer, TheStreamFindsTheServerAndClosesTheEffectsStreamAfterThemAnd
     EXPECT_TRUE(WaitFor([&] { return cd.rendered.load() > before; })) << "the disc goes on";
     stream.SetCdActive(cd, false);
     stream.DetachCd(cd);
+  }
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+}
+
+// The lines pactl lists of the server's `what` ("clients", "sink-inputs") that hold `word`.
+int Listed(const std::string& what, const std::string& word) {
+  FILE* pactl = popen(("pactl list short " + what).c_str(), "r");
+  if (pactl == nullptr) return -1;
+  int count = 0;
+  char line[512];
+  while (std::fgets(line, sizeof line, pactl) != nullptr) {
+    if (std::string(line).find(word) != std::string::npos) ++count;
+  }
+  return pclose(pactl) == 0 ? count : -1;
+}
+
+// At rest no stream is left, only the one idle connection, which every press's stream reuses;
+// a server that went away and came back at rest is found by the next press, without waiting for
+// the housekeeping.
+TEST_F(PulseServer, AtRestOnlyTheConnectionStaysAndThePressAfterALostServerFindsTheNextOne) {
+  setenv("SDL_AUDIODRIVER", "pulseaudio", 1);
+  {
+    AudioStream stream(0ms, 0ms);
+    ASSERT_TRUE(stream.Available());
+    // The disc's stream, opened by the first look for an output, falls quiet.
+    stream.Housekeep();
+    for (int press = 0; press < 2; ++press) {
+      stream.Wake(AudioStream::Lane::Quick);
+      EXPECT_TRUE(stream.IsOpen(AudioStream::Lane::Quick));
+      EXPECT_EQ(Listed("sink-inputs", "\t"), 1) << "one stream while an effect sounds";
+      stream.Housekeep();
+      EXPECT_FALSE(stream.IsOpen()) << "at rest";
+      EXPECT_FALSE(stream.IsOpen(AudioStream::Lane::Quick)) << "at rest";
+      EXPECT_EQ(Listed("sink-inputs", "\t"), 0) << "a stream left at rest";
+      EXPECT_EQ(Listed("clients", "tornello_tests"), 1) << "one connection, kept";
+    }
+
+    Kill();
+    StartServer();
+    EXPECT_TRUE(WaitFor([&] {
+      stream.Wake(AudioStream::Lane::Quick);
+      return stream.IsOpen(AudioStream::Lane::Quick);
+    })) << "the press after the server came back was not heard";
   }
   setenv("SDL_AUDIODRIVER", "dummy", 1);
 }
@@ -382,8 +426,10 @@ TEST_F(PulseServer, AFlushGivesUpOnAStoppedServerAndTheNextOneTellsWhatWentUnhea
   Places places;
   std::vector<PulseOutput::Stretch> told;
   {
+    const std::unique_ptr<PulseConnection> connection = PulseConnection::Open("test");
+    ASSERT_NE(connection, nullptr);
     std::unique_ptr<PulseOutput> output =
-        PulseOutput::Open("test", "test", kBuffer, &Places::Fill, &places);
+        PulseOutput::Open(*connection, "test", kBuffer, &Places::Fill, &places);
     ASSERT_NE(output, nullptr);
     const auto playFor = [&](std::int64_t frames) {
       const std::int64_t from = places.filled.load();
