@@ -7,7 +7,7 @@ namespace tornello {
 
 std::vector<SurfaceRect> FrameComposition::Damage(const std::vector<Entry>& beforeList,
                                                   const std::vector<Entry>& afterList,
-                                                  const SurfaceRect& bounds) {
+                                                  const SurfaceRect& bounds, bool* same) {
   // A pixel outside every draw that differs between the two lists meets the same draws in the
   // same order in both frames, so it keeps its value.
   std::vector<SurfaceRect> damage;
@@ -17,13 +17,16 @@ std::vector<SurfaceRect> FrameComposition::Damage(const std::vector<Entry>& befo
     if (!inside.Empty()) damage.push_back(inside);
   };
   const std::size_t count = std::max(beforeList.size(), afterList.size());
+  bool equal = beforeList.size() == afterList.size();
   for (std::size_t i = 0; i < count; ++i) {
     const Entry* before = i < beforeList.size() ? &beforeList[i] : nullptr;
     const Entry* after = i < afterList.size() ? &afterList[i] : nullptr;
     if (before != nullptr && after != nullptr && *before == *after) continue;
+    equal = false;
     add(before);
     add(after);
   }
+  if (same != nullptr) *same = equal;
   // Overlapping areas merge, so that no pixel is drawn twice.
   for (bool merged = true; merged;) {
     merged = false;
@@ -124,14 +127,16 @@ void FrameComposition::DrawArea(IndexedSurface& surface, const SurfaceRect& area
 
 FrameComposition::Composed FrameComposition::Compose(IndexedSurface& surface, bool fromScratch) {
   Composed result;
+  bool same = false;
   if (fromScratch) {
     // The pictures may have changed beneath every list kept.
     backdrops_.clear();
     result.drawn.push_back(surface.Bounds());
     result.changed.push_back(surface.Bounds());
   } else {
-    result.drawn = Damage(beforeLast_, next_, surface.Bounds());
-    result.changed = Damage(last_, next_, surface.Bounds());
+    result.changed = Damage(last_, next_, surface.Bounds(), &same);
+    result.drawn =
+        lastAsBeforeLast_ ? result.changed : Damage(beforeLast_, next_, surface.Bounds());
   }
   for (const SurfaceRect& area : result.drawn) {
     const std::size_t unchanged = fromScratch ? 0 : UnchangedBeneath(area);
@@ -153,6 +158,7 @@ FrameComposition::Composed FrameComposition::Compose(IndexedSurface& surface, bo
   beforeLast_.swap(last_);
   last_.swap(next_);
   next_.clear();
+  lastAsBeforeLast_ = same;
   return result;
 }
 

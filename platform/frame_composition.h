@@ -64,10 +64,11 @@ class FrameComposition {
     IndexedSurface pixels;  // of the frame's size; only area holds the draws
     std::uint64_t used = 0;
   };
-  // The areas where frames listed as before and after may differ.
+  // The areas where frames listed as before and after may differ; same, if given, learns
+  // whether the lists are equal.
   static std::vector<SurfaceRect> Damage(const std::vector<Entry>& before,
-                                         const std::vector<Entry>& after,
-                                         const SurfaceRect& bounds);
+                                         const std::vector<Entry>& after, const SurfaceRect& bounds,
+                                         bool* same = nullptr);
   // How many of the new frame's first draws are those of the frame before last where they
   // touch area.
   std::size_t UnchangedBeneath(const SurfaceRect& area) const;
@@ -86,6 +87,9 @@ class FrameComposition {
   std::vector<Entry> beforeLast_;
   std::vector<Entry> last_;
   std::vector<Entry> next_;
+  // Whether last_ lists what beforeLast_ lists: then one comparison serves for both, as at
+  // rest, and the list before last is not read.
+  bool lastAsBeforeLast_ = false;
   std::vector<Backdrop> backdrops_;
   std::uint64_t uses_ = 0;
 };

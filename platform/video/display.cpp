@@ -36,7 +36,19 @@ TDXDraw::TDXDraw(std::string title, DisplayEvents events, bool windowed)
 }
 
 TDXDraw::~TDXDraw() {
+  // SDL_Quit drops every watch itself.
+  if (watching_ && SDL_WasInit(SDL_INIT_EVENTS) != 0)
+    SDL_DelEventWatch(&TDXDraw::WindowEvent, this);
   if (initialized_ && events_.finalized) events_.finalized();
+}
+
+int TDXDraw::WindowEvent(void* self, SDL_Event* event) {
+  // SDL reports each change of a window's size, made by a call or by the window system.
+  if (event->type == SDL_WINDOWEVENT && (event->window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                                         event->window.event == SDL_WINDOWEVENT_RESIZED)) {
+    static_cast<TDXDraw*>(self)->resized_.store(true);
+  }
+  return 0;
 }
 
 void TDXDraw::SetCaption(const std::string& caption) {
@@ -132,6 +144,8 @@ void TDXDraw::Initialize() {
   text_ = std::make_unique<TextCanvas>();
   UsePalette(current_);
   surface_.Fill(0);
+  if (!watching_) SDL_AddEventWatch(&TDXDraw::WindowEvent, this);
+  watching_ = true;
   initialized_ = true;
   if (events_.initialized) events_.initialized();
   Restore();
@@ -247,9 +261,12 @@ void TDXDraw::Present() {
   // Where what the window shows is known from changes, all of it goes once.
   if (composed != shownOnSpare_) exposed_ = true;
   shownOnSpare_ = composed;
-  int width = 0;
-  int height = 0;
-  SDL_GetWindowSize(window_.get(), &width, &height);
+  if (exposed_ || resized_.load(std::memory_order_relaxed)) {
+    resized_.store(false);
+    SDL_GetWindowSize(window_.get(), &windowWidth_, &windowHeight_);
+  }
+  const int width = windowWidth_;
+  const int height = windowHeight_;
   const bool onServer = server_ && server_->Fits(width, height);
   if (onServer != onServer_) exposed_ = true;
   onServer_ = onServer;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -81,6 +82,8 @@ class TDXDraw final : public DisplayComponent, private FrameDrawer {
  private:
   void MakeWindow();
   bool Ready();
+  // An SDL event watch: notes that the window's size changed.
+  static int WindowEvent(void* self, SDL_Event* event);
   // The frame's texts.
   void DrawClipped(IndexedSurface& surface, const SurfaceRect& clip,
                    const DrawParams& params) override;
@@ -128,6 +131,12 @@ class TDXDraw final : public DisplayComponent, private FrameDrawer {
   bool shownOnSpare_ = false;
   std::unique_ptr<TextCanvas> text_;
   SdlWindow window_;
+  // The window's size as SDL last gave it, asked again only after SDL said it changed (or the
+  // window needs the whole frame): at rest a tick touches nothing of SDL.
+  int windowWidth_ = 0;
+  int windowHeight_ = 0;
+  std::atomic<bool> resized_{true};
+  bool watching_ = false;
   // The frame in true colour, scaled onto the window from here.
   SdlSurface frame_;
   // The X11 path, where the server keeps the frames; else SDL's window surface serves. Goes

@@ -90,8 +90,17 @@ struct Staging {
 };
 
 struct ServerFrames::Connection {
+  // What a tick at rest reads, side by side, first.
   int frameWidth = 0;
   int frameHeight = 0;
+  // Set once the server refused pixmaps or an image: the window surface serves from then on.
+  bool broken = false;
+  std::array<bool, 2> holds{};
+  // Of the window's size now.
+  int scale = 0;
+  int windowWidth = 0;
+  int windowHeight = 0;
+  FramePlacement place{};
   XDisplay display;
   Window window = 0;
   Visual* visual = nullptr;
@@ -103,17 +112,11 @@ struct ServerFrames::Connection {
   // otherwise).
   XRenderPictFormat* format = nullptr;
   XPicture windowPicture;
-  // Of the window's size now.
-  int scale = 0;
   // The pixmaps' and the image's own scale: the window's, or 1 where the server scales them
   // up on the way to the window, so that each frame pixel crosses and is converted once.
   int stored = 0;
-  int windowWidth = 0;
-  int windowHeight = 0;
-  FramePlacement place{};
   std::array<XPixmap, 2> pixmaps;
   std::array<XPicture, 2> pictures;
-  std::array<bool, 2> holds{};
   // Where each pixmap lacks what its surface holds, the surface having been drawn again there.
   std::array<std::vector<SurfaceRect>, 2> missing;
   std::unique_ptr<Staging> staging;
@@ -121,8 +124,6 @@ struct ServerFrames::Connection {
   bool pending = false;
   std::optional<MappedPalette> mapped;
   ColorTable mappedFrom{};
-  // Set once the server refused pixmaps or an image: the window surface serves from then on.
-  bool broken = false;
 
   Display* X() const { return display.get(); }
 
@@ -362,9 +363,9 @@ void ServerFrames::Send(int slot, const IndexedSurface& surface,
                         const std::vector<SurfaceRect>& uploaded,
                         const std::vector<SurfaceRect>& drawn,
                         const std::vector<SurfaceRect>& shown, bool border) {
-  if (x_->broken || !x_->staging || !x_->mapped) return;
   // A frame like the last one costs the server nothing.
   if (uploaded.empty() && drawn.empty() && shown.empty() && !border) return;
+  if (x_->broken || !x_->staging || !x_->mapped) return;
   Display* display = x_->X();
   const auto s = static_cast<std::size_t>(slot);
   const Pixmap pixmap = x_->pixmaps[s].Get();

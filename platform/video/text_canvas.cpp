@@ -33,19 +33,15 @@ TextCanvas::~TextCanvas() {
   TTF_Quit();
 }
 
-StringMap<SdlSurface>::iterator TextCanvas::Find(std::string_view text) {
-  auto it = rendered_.find(text);
-  if (it == rendered_.end()) {
-    std::string key(text);
-    SdlSurface surface(
-        TTF_RenderUTF8_Solid(font_.get(), key.c_str(), SDL_Color{255, 255, 255, 255}));
-    if (!surface) throw std::runtime_error(std::string("cannot render text: ") + TTF_GetError());
-    it = rendered_.emplace(std::move(key), std::move(surface)).first;
+const TextCanvas::Rendering& TextCanvas::Find(std::string_view text) {
+  for (const Rendering& kept : rendered_) {
+    if (kept.text == text) return kept;
   }
-  return it;
+  std::string key(text);
+  SdlSurface glyphs(TTF_RenderUTF8_Solid(font_.get(), key.c_str(), SDL_Color{255, 255, 255, 255}));
+  if (!glyphs) throw std::runtime_error(std::string("cannot render text: ") + TTF_GetError());
+  return rendered_.emplace_back(Rendering{std::move(key), std::move(glyphs)});
 }
-
-const SDL_Surface& TextCanvas::Rendered(std::string_view text) { return *Find(text)->second; }
 
 void TextCanvas::TextOut(IndexedSurface& surface, int x, int y, std::string_view text) {
   TextOut(surface, x, y, text, surface.Bounds());
@@ -53,17 +49,17 @@ void TextCanvas::TextOut(IndexedSurface& surface, int x, int y, std::string_view
 
 TextCanvas::Placed TextCanvas::Place(const IndexedSurface& surface, int x, int y,
                                      std::string_view text) {
-  const auto found = Find(text);
-  if (text.empty()) return {&found->first, {}};
-  const SDL_Surface& glyphs = *found->second;
-  return {&found->first,
+  const Rendering& found = Find(text);
+  if (text.empty()) return {&found.text, {}};
+  const SDL_Surface& glyphs = *found.glyphs;
+  return {&found.text,
           SurfaceRect{x, y, x + glyphs.w, y + glyphs.h}.Intersection(surface.Bounds())};
 }
 
 void TextCanvas::TextOut(IndexedSurface& surface, int x, int y, std::string_view text,
                          const SurfaceRect& clip) {
   if (text.empty()) return;
-  const SDL_Surface& glyphs = Rendered(text);
+  const SDL_Surface& glyphs = *Find(text).glyphs;
   // A solid rendering is 8-bit: index 0 is the background, anything else the text colour.
   const SurfaceRect area = SurfaceRect{x, y, x + glyphs.w, y + glyphs.h}
                                .Intersection(surface.Bounds())

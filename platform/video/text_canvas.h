@@ -2,13 +2,12 @@
 // unsmoothed, white (palette index 255) on an opaque black box (index 0).
 #pragma once
 
+#include <deque>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 
 #include "platform/handles/sdl_handles.h"
 #include "platform/indexed_surface.h"
-#include "platform/string_lookup.h"
 
 namespace tornello {
 
@@ -38,13 +37,18 @@ class TextCanvas {
   Placed Place(const IndexedSurface& surface, int x, int y, std::string_view text);
 
  private:
+  struct Rendering {
+    std::string text;
+    SdlSurface glyphs;
+  };
   // The text's rendering, made on first use and kept.
-  StringMap<SdlSurface>::iterator Find(std::string_view text);
-  const SDL_Surface& Rendered(std::string_view text);
+  const Rendering& Find(std::string_view text);
 
   TtfFont font_;
-  // The frame repeats the same lines every tick; render each once.
-  StringMap<SdlSurface> rendered_;
+  // The frame repeats the same two lines every tick; render each once. A scan of the few
+  // texts side by side, where a hash table's code, buckets and nodes were cold every tick at
+  // rest. A deque: the texts keep their place as others join.
+  std::deque<Rendering> rendered_;
 };
 
 }  // namespace tornello

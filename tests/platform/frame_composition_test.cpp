@@ -1,5 +1,6 @@
 // The composition against drawing every listed draw from scratch: draws that blend with what
-// lies beneath them, lists that change above, beneath and beside the kept backdrops.
+// lies beneath them, lists that change above, beneath and beside the kept backdrops, and still
+// spells, where a frame lists what the last one did.
 #include "platform/frame_composition.h"
 
 #include <gtest/gtest.h>
@@ -55,27 +56,32 @@ std::vector<Draw> Frame(std::mt19937& random, int tick, int& armAt, int& digit) 
 }
 
 TEST(FrameComposition, AnyRunOfFramesComposedOnTwoSurfacesEqualsDrawingFromScratch) {
-  for (unsigned seed = 1; seed <= 20; ++seed) {
-    std::mt19937 random(seed);
-    BlendDrawer drawer;
-    FrameComposition composition;
-    IndexedSurface surfaces[2] = {IndexedSurface(64, 48), IndexedSurface(64, 48)};
-    int stale = 2;
-    int armAt = 0;
-    int digit = 0;
-    for (int tick = 0; tick < 200; ++tick) {
-      if (random() % 40 == 0) stale = 2;
-      const std::vector<Draw> draws = Frame(random, tick, armAt, digit);
-      composition.Begin();
-      for (const Draw& draw : draws) {
-        DrawParams params;
-        params.values[0] = draw.value;
-        composition.Add(draw.bounds, drawer, params);
+  // Percent of frames that list the last frame's draws again: none, and spells at rest.
+  for (const unsigned stillPercent : {0U, 60U}) {
+    for (unsigned seed = 1; seed <= 20; ++seed) {
+      std::mt19937 random(seed);
+      BlendDrawer drawer;
+      FrameComposition composition;
+      IndexedSurface surfaces[2] = {IndexedSurface(64, 48), IndexedSurface(64, 48)};
+      int stale = 2;
+      int armAt = 0;
+      int digit = 0;
+      std::vector<Draw> draws;
+      for (int tick = 0; tick < 200; ++tick) {
+        if (random() % 40 == 0) stale = 2;
+        if (tick == 0 || random() % 100 >= stillPercent) draws = Frame(random, tick, armAt, digit);
+        composition.Begin();
+        for (const Draw& draw : draws) {
+          DrawParams params;
+          params.values[0] = draw.value;
+          composition.Add(draw.bounds, drawer, params);
+        }
+        IndexedSurface& surface = surfaces[tick % 2];
+        composition.Compose(surface, stale > 0);
+        stale = std::max(0, stale - 1);
+        ASSERT_TRUE(surface == FromScratch(draws, drawer))
+            << "seed " << seed << ", tick " << tick << ", still " << stillPercent << " %";
       }
-      IndexedSurface& surface = surfaces[tick % 2];
-      composition.Compose(surface, stale > 0);
-      stale = std::max(0, stale - 1);
-      ASSERT_TRUE(surface == FromScratch(draws, drawer)) << "seed " << seed << ", tick " << tick;
     }
   }
 }
