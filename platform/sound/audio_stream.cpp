@@ -98,8 +98,7 @@ bool AudioStream::OpenSdl() {
 }
 
 PulseConnection* AudioStream::Connection() {
-  const bool onIt = streams_[0].server != nullptr || streams_[1].server != nullptr;
-  if (connection_ && connection_->Lost() && !onIt) connection_.reset();
+  if (connection_ && connection_->Lost() && !OnServer()) connection_.reset();
   if (!connection_) {
     connection_ = PulseConnection::Open(HintOr(SDL_HINT_AUDIO_DEVICE_APP_NAME, "tornello"));
   }
@@ -157,8 +156,10 @@ void AudioStream::CloseAll() {
 
 template <typename F>
 void AudioStream::Locked(F&& f) {
-  // One lock holds off both server streams: they share the connection's thread.
-  if (connection_) connection_->Lock();
+  // One lock holds off both server streams: they share the connection's thread. With neither
+  // open nothing is filled, and only this thread opens one, so the idle connection is left be.
+  const bool filling = OnServer();
+  if (filling) connection_->Lock();
   for (Stream& stream : streams_) {
     if (stream.device) SDL_LockAudioDevice(stream.device.Get());
   }
@@ -166,7 +167,7 @@ void AudioStream::Locked(F&& f) {
   for (Stream& stream : streams_) {
     if (stream.device) SDL_UnlockAudioDevice(stream.device.Get());
   }
-  if (connection_) connection_->Unlock();
+  if (filling) connection_->Unlock();
 }
 
 void AudioStream::SetCd(AudioSource& source) {

@@ -135,6 +135,8 @@ class AudioStream {
   // A connection to a server that has not gone away; a lost one is made again while no stream
   // is on it.
   PulseConnection* Connection();
+  // Whether a stream is open on the connection.
+  bool OnServer() const { return streams_[0].server != nullptr || streams_[1].server != nullptr; }
   bool Open(Lane lane);
   bool Lost() const;
   void CloseAll();
