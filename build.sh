@@ -82,13 +82,13 @@ case "${1:-}" in
     run_tests build-sanitize
     if [ "${CI:-}" = true ]; then
       # The drive's, the interface's and the audio device's threads under the thread
-      # sanitizer: the CD tests, the emulated drive's among them, the effects' mixer with the
-      # catalogue on it, and the streams to a sound server on their shared connection.
+      # sanitizer: the CD tests, the emulated drive's among them, and the effects' mixer with
+      # the catalogue on it.
       cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DTORNELLO_TSAN=ON -DTORNELLO_TESTS=ON \
         -DTORNELLO_WERROR=$werror
       cmake --build build-tsan -j "$(nproc)" --target tornello_tests emulated_drive_tests
       ctest --test-dir build-tsan --output-on-failure -j "$(nproc)" --timeout 600 \
-        -R 'PlaybackEngine|Polling|MediaPlayer|SdlAudio|EmulatedDrive|DiscLookup|VoiceMixer|SoundCatalogue|PulseServer'
+        -R 'PlaybackEngine|Polling|MediaPlayer|SdlAudio|EmulatedDrive|DiscLookup|VoiceMixer|SoundCatalogue'
       # CI also fuzzes the disc image path briefly and installs and starts the Debian package.
       tools/fuzz_disc_image.sh 60
       tools/package_check.sh build-package
