@@ -36,9 +36,6 @@ TDXDraw::TDXDraw(std::string title, DisplayEvents events, bool windowed)
 }
 
 TDXDraw::~TDXDraw() {
-  // SDL_Quit drops every watch itself.
-  if (watching_ && SDL_WasInit(SDL_INIT_EVENTS) != 0)
-    SDL_DelEventWatch(&TDXDraw::WindowEvent, this);
   if (initialized_ && events_.finalized) events_.finalized();
 }
 
@@ -144,8 +141,7 @@ void TDXDraw::Initialize() {
   text_ = std::make_unique<TextCanvas>();
   UsePalette(current_);
   surface_.Fill(0);
-  if (!watching_) SDL_AddEventWatch(&TDXDraw::WindowEvent, this);
-  watching_ = true;
+  resizeWatch_ = SdlEventWatch(&TDXDraw::WindowEvent, this);
   initialized_ = true;
   if (events_.initialized) events_.initialized();
   Restore();

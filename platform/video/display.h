@@ -136,7 +136,7 @@ class TDXDraw final : public DisplayComponent, private FrameDrawer {
   int windowWidth_ = 0;
   int windowHeight_ = 0;
   std::atomic<bool> resized_{true};
-  bool watching_ = false;
+  SdlEventWatch resizeWatch_;
   // The frame in true colour, scaled onto the window from here.
   SdlSurface frame_;
   // The X11 path, where the server keeps the frames; else SDL's window surface serves. Goes

@@ -13,11 +13,6 @@ EventWait::EventWait(const Clock& clock)
       wakeUp_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)),
       watch_(epoll_create1(EPOLL_CLOEXEC)) {}
 
-EventWait::~EventWait() {
-  // SDL_Quit drops every watch itself.
-  if (watched_ && SDL_WasInit(SDL_INIT_EVENTS) != 0) SDL_DelEventWatch(&EventWait::Pushed, this);
-}
-
 int EventWait::Pushed(void* self, SDL_Event*) {
   static_cast<EventWait*>(self)->pushed_.store(true);
   return 0;
@@ -40,8 +35,7 @@ void EventWait::Attach(SDL_Window& window) {
   display_ = info.info.x11.display;
   // Told of every event pushed, a wake-up that brought none asks SDL's queue nothing: two
   // locked calls into SDL a tick at rest.
-  SDL_AddEventWatch(&EventWait::Pushed, this);
-  watched_ = true;
+  pushWatch_ = SdlEventWatch(&EventWait::Pushed, this);
 }
 
 bool EventWait::Wait(int timeoutMs) {

@@ -10,13 +10,13 @@
 
 #include "platform/clock.h"
 #include "platform/handles/fd_handle.h"
+#include "platform/handles/sdl_handles.h"
 
 namespace tornello {
 
 class EventWait {
  public:
   explicit EventWait(const Clock& clock);
-  ~EventWait();
   EventWait(const EventWait&) = delete;
   EventWait& operator=(const EventWait&) = delete;
 
@@ -48,7 +48,7 @@ class EventWait {
   std::optional<std::int64_t> lastArrivalMs_;
   // Whether an event was pushed since the last Wait looked; set from any thread.
   std::atomic<bool> pushed_{true};
-  bool watched_ = false;
+  SdlEventWatch pushWatch_;
   // The serial of the next request when the connection was last flushed.
   unsigned long flushedRequest_ = 0;
   // Xlib's Display, kept opaque so that Xlib's macros stay out of this header.
